@@ -1,0 +1,144 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+
+#include "platform/world.h"
+
+namespace pf {
+
+// ---- Transform ----
+
+std::shared_ptr<const Lifetime> Transform::lifetime() const { return object_->lifetime(); }
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale;
+  for (Transform* p = parent_; p; p = p->parent_) s = scaled(s, p->localScale);
+  return s;
+}
+
+Quat Transform::rotation() const {
+  Quat r = localRotation;
+  for (Transform* p = parent_; p; p = p->parent_) r = p->localRotation * r;
+  return r;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+  Vec3 p = local;
+  for (const Transform* t = this; t; t = t->parent_)
+    p = t->localPosition + t->localRotation * scaled(t->localScale, p);
+  return p;
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+  Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
+  p = localRotation.inverse() * (p - localPosition);
+  auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
+  return {div(p.x, localScale.x), div(p.y, localScale.y), div(p.z, localScale.z)};
+}
+
+Vec3 Transform::position() const {
+  return parent_ ? parent_->transformPoint(localPosition) : localPosition;
+}
+
+void Transform::setPosition(Vec3 world) {
+  localPosition = parent_ ? parent_->inverseTransformPoint(world) : world;
+}
+
+void Transform::setRotation(Quat world) {
+  localRotation = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
+}
+
+void Transform::setParent(Transform* parent, bool keepWorldPose) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a loop
+  bool wasActive = object_->activeInHierarchy();
+  Vec3 pos = position();
+  Quat rot = rotation();
+  Vec3 scale = lossyScale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorldPose) {
+    setPosition(pos);
+    setRotation(rot);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
+    auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
+    localScale = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+  }
+  bool nowActive = object_->activeInHierarchy();
+  if (wasActive != nowActive) object_->world().hierarchyChanged(*object_, nowActive);
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+Transform* Transform::find(const std::string& childName) const {
+  for (Transform* c : children_)
+    if (c->gameObject().name == childName) return c;
+  return nullptr;
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_(&world) {
+  transform_.object_ = this;
+}
+
+GameObject::~GameObject() { life_->alive = false; }
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->gameObject().activeSelf_) return false;
+  return life_->alive;
+}
+
+void GameObject::setActive(bool on) {
+  if (activeSelf_ == on || destroyed()) return;
+  bool before = activeInHierarchy();
+  activeSelf_ = on;
+  bool after = activeInHierarchy();
+  if (before != after) world_->hierarchyChanged(*this, after);
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+  c->object_ = this;
+  Component& ref = *c;
+  components_.push_back(std::move(c));
+  world_->attached(ref);
+}
+
+// ---- Component ----
+
+Transform& Component::transform() const { return object_->transform(); }
+World& Component::world() const { return object_->world(); }
+std::shared_ptr<const Lifetime> Component::lifetime() const { return object_->lifetime(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!object_->activeInHierarchy()) return;
+  if (on)
+    world().activate(*this);
+  else
+    world().deactivate(*this);
+}
+
+void Component::invoke(const std::string& name, float delay, std::function<void()> fn) {
+  world().clock().schedule(*this, name, delay, std::move(fn));
+}
+bool Component::isInvoking(const std::string& name) const { return world().clock().isScheduled(*this, name); }
+void Component::cancelInvoke(const std::string& name) { world().clock().cancel(*this, name); }
+void Component::startRoutine(Routine routine, const std::string& name) {
+  world().startRoutine(*this, std::move(routine), name);
+}
+
+}  // namespace pf

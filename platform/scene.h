@@ -1,0 +1,113 @@
+// Scene objects: a name, a tag, an active flag, a transform and components.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace pf {
+
+class Transform {
+ public:
+  GameObject& gameObject() const { return *object_; }
+  std::shared_ptr<const Lifetime> lifetime() const;
+
+  Vec3 localPosition{};
+  Quat localRotation{};
+  Vec3 localScale{1, 1, 1};
+
+  Vec3 position() const;  // world
+  void setPosition(Vec3 world);
+  Quat rotation() const;  // world
+  void setRotation(Quat world);
+  Vec3 lossyScale() const;
+  // World axes of this transform.
+  Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+  Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+  Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+
+  Transform* parent() const { return parent_; }
+  // Re-parents; keepWorldPose keeps the world position and rotation.
+  void setParent(Transform* parent, bool keepWorldPose = true);
+  Transform& root();
+  const std::vector<Transform*>& children() const { return children_; }
+  Transform* find(const std::string& childName) const;
+
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* object_ = nullptr;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+class GameObject {
+ public:
+  GameObject(World& world, std::string name);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  std::string name;
+  std::string tag = "Untagged";
+
+  World& world() const { return *world_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void setActive(bool on);
+  bool destroyed() const { return !life_->alive; }
+  std::shared_ptr<const Lifetime> lifetime() const { return life_; }
+
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  template <class T>
+  T* getComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getComponentInChildren() const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  void attach(std::unique_ptr<Component> c);
+
+  World* world_;
+  Transform transform_;
+  bool activeSelf_ = true;
+  std::shared_ptr<Lifetime> life_ = std::make_shared<Lifetime>();
+  std::vector<std::unique_ptr<Component>> components_;
+  unsigned long long seq_ = 0;
+};
+
+template <class T>
+T* GameObject::getComponentInChildren() const {
+  if (auto* t = getComponent<T>()) return t;
+  for (Transform* c : transform_.children())
+    if (auto* t = c->gameObject().getComponentInChildren<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+T* Component::getComponent() const {
+  return object_->getComponent<T>();
+}
+
+}  // namespace pf

@@ -1,0 +1,47 @@
+#include "platform/services.h"
+
+#include "platform/world.h"
+
+namespace pf {
+
+const char* hapticName(Haptic h) {
+  switch (h) {
+    case Haptic::impactLight: return "light";
+    case Haptic::impactMedium: return "medium";
+    case Haptic::impactHeavy: return "heavy";
+    case Haptic::notificationSuccess: return "success";
+  }
+  return "?";
+}
+
+void Recorder::add(double time, std::string kind, std::string detail) {
+  events_.push_back({time, std::move(kind), std::move(detail)});
+  if (listener) listener(events_.back());
+}
+
+std::vector<Event> Recorder::ofKind(const std::string& kind) const {
+  std::vector<Event> out;
+  for (auto& e : events_)
+    if (e.kind == kind) out.push_back(e);
+  return out;
+}
+
+void Services::record(const std::string& kind, const std::string& detail) {
+  if (world_) world_->recorder().add(world_->time(), kind, detail);
+}
+
+void Services::haptic(Haptic h) { record("haptic", hapticName(h)); }
+void Services::share(const std::string& text, const std::string& file) { record("share", text + " | " + file); }
+void Services::analyticsEvent(const std::string& name) { record("analytics", name); }
+void Services::openUrl(const std::string& url) { record("open", url); }
+void Services::quit() {
+  quitRequested_ = true;
+  record("quit", "");
+}
+void Services::setTargetFrameRate(int fps) {
+  targetFrameRate_ = fps;
+  record("framerate", std::to_string(fps));
+}
+void Services::log(const std::string& line) { record("log", line); }
+
+}  // namespace pf

@@ -1,0 +1,61 @@
+// Platform services: haptics, the share sheet, analytics, links, quitting, frame rate,
+// data folders and the debug log. The headless services record every request, in order,
+// with the time, so that tests and the command-line tool can read what the game asked for.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+enum class Haptic { impactLight, impactMedium, impactHeavy, notificationSuccess };
+const char* hapticName(Haptic h);
+
+struct Event {
+  double time;
+  std::string kind;    // sound, sound.stop, haptic, share, analytics, open, quit, framerate, log, ...
+  std::string detail;  // clip, source, feedback kind, text, address, line
+};
+
+class Recorder {
+ public:
+  void add(double time, std::string kind, std::string detail);
+  const std::vector<Event>& events() const { return events_; }
+  std::vector<Event> ofKind(const std::string& kind) const;
+  void clear() { events_.clear(); }
+  // Called for each event as it is recorded (a front-end or the command-line tool listens).
+  std::function<void(const Event&)> listener;
+
+ private:
+  std::vector<Event> events_;
+};
+
+class World;
+
+class Services {
+ public:
+  virtual ~Services() = default;
+  virtual void haptic(Haptic h);
+  virtual void share(const std::string& text, const std::string& file);
+  virtual void analyticsEvent(const std::string& name);
+  virtual void openUrl(const std::string& url);
+  virtual void quit();
+  virtual void setTargetFrameRate(int fps);
+  virtual void log(const std::string& line);
+
+  int targetFrameRate() const { return targetFrameRate_; }
+  bool quitRequested() const { return quitRequested_; }
+  // The application's data folder and the persistent data folder (where saves go).
+  std::string dataPath = ".";
+  std::string persistentDataPath = ".";
+  std::string rawFolderName = "StreamingAssets";
+
+ protected:
+  friend class World;
+  void record(const std::string& kind, const std::string& detail);
+  World* world_ = nullptr;
+  int targetFrameRate_ = -1;
+  bool quitRequested_ = false;
+};
+
+}  // namespace pf

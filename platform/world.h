@@ -1,0 +1,160 @@
+// The engine: the scene's objects, the frame loop, and the engine's parts (clock, physics,
+// tweens, input, audio, services, random numbers). Headless by default; a front-end plugs in
+// its own audio backend and services. The order of work in one frame is written in clock.h.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/tween.h"
+
+namespace pf {
+
+// Builds the children of a freshly made root object (a level template, say).
+using Prefab = std::function<void(GameObject& root)>;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Objects. Made active, with no components, under `parent` or at the top.
+  GameObject& create(const std::string& name, Transform* parent = nullptr);
+  // Builds a template under a new root at a pose; every component it makes gets its creation
+  // hook (then its enable hook) once the whole template is built, before any of them starts.
+  GameObject& instantiate(const Prefab& prefab, const std::string& name, Vec3 position = {},
+                          Quat rotation = {}, Transform* parent = nullptr);
+  // Groups building work the same way: hooks wait until the outermost endBuild().
+  void beginBuild() { ++buildDepth_; }
+  void endBuild();
+  // Gone at once, with its children: no search finds them after this call.
+  void destroy(GameObject& object);
+
+  // Searches see active objects only, in creation order.
+  template <class T>
+  std::vector<T*> findAll() const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      for (auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T>
+  T* findOne() const {
+    for (auto& o : objects_) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      for (auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+  GameObject* findByName(const std::string& name) const;  // active or not
+  std::vector<GameObject*> roots() const;                 // live top-level objects
+  size_t objectCount() const;                              // live objects
+
+  // The frame loop.
+  void step(float dt);
+  double time() const { return clock_.time(); }
+  float deltaTime() const { return clock_.deltaTime(); }
+
+  // Application notifications. They reach every created component, active or not, so that
+  // an object switched off after use still hears the pause and quit that save its data.
+  void notifyPause(bool paused);
+  void notifyQuit();
+
+  // Scenes by index; a load requested during a frame happens at its end.
+  void addScene(int index, std::function<void(World&)> build);
+  void loadScene(int index);      // at the end of the current (or next) frame
+  void loadSceneNow(int index);   // at once, from outside the frame loop
+  int sceneIndex() const { return sceneIndex_; }
+  int scenesLoaded() const { return scenesLoaded_; }
+
+  Clock& clock() { return clock_; }
+  Physics& physics() { return physics_; }
+  Tweens& tweens() { return tweens_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  Recorder& recorder() { return recorder_; }
+  Services& services() { return *services_; }
+  void setServices(std::unique_ptr<Services> s);
+  AudioBackend& audio() { return *audio_; }
+  void setAudioBackend(std::unique_ptr<AudioBackend> b) { audio_ = std::move(b); }
+
+  // Routines (see routine.h); Component::startRoutine comes here.
+  void startRoutine(Component& owner, Routine routine, const std::string& name);
+  void stopRoutines(Component& owner, const std::string& name);
+  size_t runningRoutines() const;
+  // Anything still waiting to happen: routines, delayed calls, tweens.
+  bool idle() const;
+
+  // Walks every live object in creation order (front-ends and tools read the scene this way).
+  template <class F>
+  void forEachObject(F&& f) const {
+    for (auto& o : objects_)
+      if (!o->destroyed()) f(*o);
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  void attached(Component& c);
+  void activate(Component& c);
+  void deactivate(Component& c);
+  void hierarchyChanged(GameObject& o, bool nowActive);
+  void runStarts();
+  void runRoutines();
+  void endFrame();
+  void freeDestroyed();
+
+  struct RoutineEntry {
+    Component* owner;
+    Ref<GameObject> object;
+    std::string name;
+    Routine routine;
+    double due = 0;
+    unsigned long long readyFrame = 0;
+    bool running = false, killed = false;
+  };
+  void schedule(RoutineEntry& e);
+  void kill(RoutineEntry& e);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<Component*> pending_;
+  int buildDepth_ = 0;
+  unsigned long long seq_ = 0;
+  bool stepping_ = false;
+  bool destroyedSome_ = false;
+
+  Clock clock_;
+  Physics physics_;
+  Tweens tweens_;
+  Input input_;
+  Random random_;
+  Recorder recorder_;
+  std::unique_ptr<Services> services_;
+  std::unique_ptr<AudioBackend> audio_;
+
+  std::map<int, std::function<void(World&)>> scenes_;
+  int sceneIndex_ = -1;
+  int pendingScene_ = -1;
+  int scenesLoaded_ = 0;
+};
+
+}  // namespace pf

@@ -1,0 +1,1 @@
+// Content lookup helpers live here.
