@@ -22,21 +22,19 @@ void Clock::cancel(const Component& owner, const std::string& name) {
 
 void Clock::runDue() {
   std::erase_if(calls_, [](const Call& c) { return !c.object; });
-  std::vector<Call> due;
-  for (auto it = calls_.begin(); it != calls_.end();) {
-    // A call scheduled during this frame waits at least until the next one.
-    if (it->due <= time_ + kTimeTolerance && it->seq <= seqAtFrameStart_) {
-      due.push_back(std::move(*it));
-      it = calls_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-  });
-  for (auto& c : due)
+  // Only the order is fixed up front: each call is taken out as it runs, so one that an earlier
+  // call of this frame cancelled (or whose object it destroyed) does not run.
+  std::vector<std::pair<double, unsigned long long>> due;
+  for (auto& c : calls_)  // a call scheduled during this frame waits at least until the next one
+    if (c.due <= time_ + kTimeTolerance && c.seq <= seqAtFrameStart_) due.push_back({c.due, c.seq});
+  std::sort(due.begin(), due.end());
+  for (auto& d : due) {
+    auto it = std::find_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.seq == d.second; });
+    if (it == calls_.end()) continue;
+    Call c = std::move(*it);
+    calls_.erase(it);
     if (c.object) c.fn();
+  }
 }
 
 }  // namespace pf

@@ -28,7 +28,8 @@ Vec3 Quat::eulerAngles() const {
   // Inverse of euler(): q = qy * qx * qz.
   auto wrap = [](float deg) {
     float d = std::fmod(deg, 360.0f);
-    return d < 0 ? d + 360.0f : d;
+    if (d < 0) d += 360.0f;
+    return d >= 360.0f ? 0.0f : d;  // a tiny negative angle rounds up to 360 when shifted
   };
   float sinX = 2.0f * (w * x - y * z);
   float ex, ey, ez;

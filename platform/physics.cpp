@@ -47,10 +47,11 @@ bool usable(const Collider& c) { return c.isActiveAndEnabled() && !c.gameObject(
 }  // namespace
 
 Collider::Box Collider::worldBox() const {
-  const Transform& t = transform();
-  Vec3 half = scaled(size, t.lossyScale()) * 0.5f;
-  Quat r = t.rotation();
-  Vec3 c = t.transformPoint(center);
+  Vec3 c, lossy;
+  Quat r;
+  transform().worldPose(center, c, r, lossy);
+  Vec3 half = scaled(size, lossy) * 0.5f;
+  if (r.w == 1.0f) return {c - half, c + half};
   // Box around the rotated box: project each world axis.
   Vec3 ax = r * Vec3{half.x, 0, 0}, ay = r * Vec3{0, half.y, 0}, az = r * Vec3{0, 0, half.z};
   Vec3 ext{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
@@ -59,6 +60,10 @@ Collider::Box Collider::worldBox() const {
 }
 
 void Collider::onDisable() { world().physics().forget(*this); }
+
+void Physics::dropDestroyed() {
+  std::erase_if(colliders_, [](Collider* c) { return c->gameObject().destroyed(); });
+}
 
 void Physics::forget(const Collider& c) {
   std::erase_if(contacts_, [&](const Contact& k) { return k.trigger.get() == &c || k.body.get() == &c || !k.trigger || !k.body; });
@@ -72,34 +77,27 @@ std::vector<RayHit> Physics::raycastAll(World& world, Vec3 origin, Vec3 directio
   std::vector<RayHit> hits;
   Vec3 d = direction.normalized();
   if (d.sqrLength() == 0) return hits;
-  world.forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& comp : o.components()) {
-      auto* c = dynamic_cast<Collider*>(comp.get());
-      if (!c || c->isTrigger || !c->enabled()) continue;
-      Collider::Box b = c->worldBox();
-      if (contains(b, origin)) continue;
-      float t = rayEnter(b, origin, d, length);
-      if (t >= 0) hits.push_back({c, &o.transform(), t});
-    }
-  });
-  // forEachObject walks in creation order, so a stable sort keeps ties in that order.
+  (void)world;
+  for (Collider* c : colliders_) {
+    if (c->isTrigger || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+    Collider::Box b = c->worldBox();
+    if (contains(b, origin)) continue;
+    float t = rayEnter(b, origin, d, length);
+    if (t >= 0) hits.push_back({c, &c->transform(), t});
+  }
+  // Colliders are kept in creation order, so a stable sort keeps ties in that order.
   std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
   return hits;
 }
 
 void Physics::step(World& world) {
+  (void)world;
   std::vector<Collider*> triggers, bodies;
-  world.forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    bool body = o.getComponent<Rigidbody>() != nullptr;
-    for (auto& comp : o.components()) {
-      auto* c = dynamic_cast<Collider*>(comp.get());
-      if (!c || !c->enabled()) continue;
-      if (c->isTrigger) triggers.push_back(c);
-      if (body) bodies.push_back(c);
-    }
-  });
+  for (Collider* c : colliders_) {
+    if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
+    if (c->isTrigger) triggers.push_back(c);
+    if (c->isBody()) bodies.push_back(c);
+  }
 
   // Pairs with a switched-off or destroyed side are dropped without an end.
   std::erase_if(contacts_, [](const Contact& k) { return !k.trigger || !k.body || !usable(*k.trigger) || !usable(*k.body); });
@@ -142,7 +140,8 @@ void Physics::step(World& world) {
     }
   };
   for (auto& k : ended) {
-    if (!k.trigger || !k.body) continue;
+    // A handler earlier in this pass may have switched a side off: then it reports no end.
+    if (!k.trigger || !k.body || !usable(*k.trigger) || !usable(*k.body)) continue;
     tell(*k.trigger, *k.body, false);
     if (k.trigger && k.body) tell(*k.body, *k.trigger, false);
   }

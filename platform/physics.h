@@ -54,6 +54,9 @@ class Physics {
   // One contact pass (frame loop step 3).
   void step(World& world);
   void forget(const Collider& c);
+  // The engine keeps every collider here, in creation order.
+  void add(Collider* c) { colliders_.push_back(c); }
+  void dropDestroyed();
 
  private:
   struct Contact {
@@ -61,6 +64,7 @@ class Physics {
     Ref<Collider> body;
   };
   std::vector<Contact> contacts_;
+  std::vector<Collider*> colliders_;
 };
 
 }  // namespace pf

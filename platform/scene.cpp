@@ -29,6 +29,19 @@ Vec3 Transform::transformPoint(Vec3 local) const {
   return p;
 }
 
+void Transform::worldPose(Vec3 local, Vec3& point, Quat& rotation, Vec3& scale) const {
+  point = local;
+  rotation = Quat::identity();
+  scale = Vec3::one();
+  for (const Transform* t = this; t; t = t->parent_) {
+    const bool turned = t->localRotation.w != 1.0f;
+    Vec3 s = scaled(t->localScale, point);
+    point = t->localPosition + (turned ? t->localRotation * s : s);
+    if (turned) rotation = t->localRotation * rotation;
+    scale = scaled(t->localScale, scale);
+  }
+}
+
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
   Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
   p = localRotation.inverse() * (p - localPosition);
@@ -49,7 +62,8 @@ void Transform::setRotation(Quat world) {
 }
 
 void Transform::setParent(Transform* parent, bool keepWorldPose) {
-  if (parent == parent_) return;
+  if (parent == parent_ || object_->destroyed()) return;
+  if (parent && parent->object_->destroyed()) return;  // it is freed at the end of the frame
   for (Transform* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a loop
   bool wasActive = object_->activeInHierarchy();

@@ -37,6 +37,8 @@ class Transform {
   Transform* find(const std::string& childName) const;
 
   Vec3 transformPoint(Vec3 local) const;
+  // One walk up the parents: a local point in world space, the world rotation and lossy scale.
+  void worldPose(Vec3 local, Vec3& point, Quat& rotation, Vec3& scale) const;
   Vec3 inverseTransformPoint(Vec3 world) const;
 
  private:

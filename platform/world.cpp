@@ -39,7 +39,8 @@ GameObject& World::create(const std::string& name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, name));
   GameObject& o = *objects_.back();
   o.seq_ = ++seq_;
-  if (parent) {
+  // A destroyed parent is freed at the end of the frame; a child under it would dangle.
+  if (parent && !parent->gameObject().destroyed()) {
     o.transform_.parent_ = parent;
     parent->children_.push_back(&o.transform_);
   }
@@ -75,6 +76,7 @@ void World::endBuild() {
 
 void World::attached(Component& c) {
   c.seq_ = ++seq_;
+  if (auto* col = dynamic_cast<Collider*>(&c)) physics_.add(col);
   if (buildDepth_ > 0) {
     pending_.push_back(&c);
     return;
@@ -109,12 +111,16 @@ void World::hierarchyChanged(GameObject& root, bool nowActive) {
   std::vector<GameObject*> objs;
   walkActive(root, [&](GameObject& o) { objs.push_back(&o); });
   for (GameObject* o : objs) {
-    if (nowActive) {
-      for (size_t i = 0; i < o->components_.size(); ++i) activate(*o->components_[i]);
-    } else {
+    if (!nowActive)
       for (auto& r : routines_)
         if (r->object.get() == o) kill(*r);
-      for (size_t i = 0; i < o->components_.size(); ++i) deactivate(*o->components_[i]);
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      // A hook switched the branch back or destroyed it: the rest of this walk no longer holds.
+      if (o->activeInHierarchy() != nowActive) break;
+      if (nowActive)
+        activate(*o->components_[i]);
+      else
+        deactivate(*o->components_[i]);
     }
   }
 }
@@ -141,8 +147,10 @@ void World::destroy(GameObject& object) {
     sib.erase(std::remove(sib.begin(), sib.end(), &object.transform_), sib.end());
     object.transform_.parent_ = nullptr;
   }
+  // Freed at the end of the next frame, never here: the caller may be a hook of the object
+  // itself (a second single instance removing itself on creation) or hold the reference that
+  // addComponent just returned.
   destroyedSome_ = true;
-  if (!stepping_) freeDestroyed();
 }
 
 void World::freeDestroyed() {
@@ -150,6 +158,7 @@ void World::freeDestroyed() {
   destroyedSome_ = false;
   std::erase_if(pending_, [](Component* c) { return c->object_->destroyed(); });
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->routine.done() && !r->running; });
+  physics_.dropDestroyed();
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
 }
 

@@ -1,0 +1,20 @@
+// The command-line tool's subcommands.
+#pragma once
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scenes/level_text.h"
+
+namespace tomeli {
+
+// Reads and parses a level file; errors (file:line:col: message) go to `err`.
+std::optional<LevelDesc> loadLevelFile(const std::string& path, std::ostream& err);
+
+// tomeli play-script FILE --swipes RRUL
+int playScript(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tomeli

@@ -1,0 +1,53 @@
+// A headless game on the deterministic frame loop at a fixed step: levels built by the real
+// builder, swipes fed as touches through the touch recogniser. The command-line tool, the
+// tests and the solver all play through this.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/directions.h"
+#include "platform/world.h"
+#include "scenes/level_text.h"
+
+namespace tomeli {
+
+class Controls;
+class GameManager;
+
+inline constexpr float kFrameTime = 1.0f / 60.0f;
+
+class Session {
+ public:
+  // Plays `levels` in order; saves go to `dataDir` (a fresh temporary folder when empty,
+  // removed again with the session).
+  explicit Session(std::vector<LevelDesc> levels, std::string dataDir = {});
+  ~Session();
+
+  pf::World& world() { return world_; }
+  Controls* controls() const;  // of the level on the board
+  GameManager* game() const;
+
+  void step(int frames = 1);
+  // Feeds a swipe as a touch that begins at the screen's centre and ends 200 pixels away:
+  // two frames (began, ended).
+  void swipe(Directions d);
+  // Steps until the board is fully at rest (nothing travelling, no routine, delayed call or
+  // tween pending, no device flag) or the level is won; false if `maxSeconds` pass first.
+  bool settle(double maxSeconds = 30);
+  bool won() const;
+
+  const std::vector<LevelDesc>& levels() const { return levels_; }
+
+ private:
+  pf::World world_;
+  std::vector<LevelDesc> levels_;
+  std::string dataDir_;
+  bool ownDataDir_ = false;
+};
+
+// 'R', 'L', 'U', 'D' (either case) to a direction; false for anything else.
+bool swipeFromChar(char c, Directions& out);
+char swipeChar(Directions d);
+
+}  // namespace tomeli

@@ -1,0 +1,79 @@
+#include "board/game_manager.h"
+
+#include <string>
+
+#include "board/movement.h"
+#include "board/target_point.h"
+#include "feedback/audio_manager.h"
+#include "platform/render.h"
+#include "progress/data_holder.h"
+#include "progress/level_loader.h"
+
+namespace tomeli {
+
+void GameManager::onCreate() {
+  // Runs before any block or target of the level starts, so they read this palette.
+  for (size_t i = 0; i < materials.size() && i < levelColors.size(); ++i)
+    if (materials[i]) materials[i]->color = levelColors[i];
+  if (baseMat) baseMat->color = baseColor;
+  if (connectorMat) connectorMat->color = connectorColor;
+}
+
+int GameManager::CountSet() {
+  int n = 0;
+  for (auto& t : targets) n += t && t->isSet;
+  return n;
+}
+
+void GameManager::CheckWin() {
+  targetSetCount = CountSet();
+  if (targetSetCount == static_cast<int>(targets.size()))
+    invoke("CrossCheckWin", 0.15f, [this] { CrossCheckWin(); });
+}
+
+void GameManager::CrossCheckWin() {
+  targetSetCount = CountSet();
+  if (targetSetCount == static_cast<int>(targets.size())) LevelClear();
+}
+
+void GameManager::LevelClear() {
+  if (win) return;
+  win = true;
+  int level = DataHolder::instance ? DataHolder::instance->levelID : 0;
+  world().services().analyticsEvent(std::to_string(level + 1));
+  for (Movement* m : world().findAll<Movement>()) m->WinJump();
+  invoke("StartTransition", 1.9f, [this] { StartTransition(); });
+  invoke("PlayWinSFX", 1.0f, [this] { PlayWinSFX(); });
+}
+
+void GameManager::PlayWinSFX() {
+  if (AudioManager::instance) AudioManager::instance->PlayLevelClear();
+}
+
+void GameManager::StartTransition() {
+  if (DataHolder::instance) DataHolder::instance->RateCall();
+  if (fadeIn) fadeIn->setActive(true);
+  invoke("LoadNextLevel", 1.2f, [this] { LoadNextLevel(); });
+}
+
+void GameManager::LoadNextLevel() {
+  if (LevelLoader* loader = world().findOne<LevelLoader>()) loader->LoadNextLevel();
+}
+
+void GameManager::SaveLevelColors() {
+  for (size_t i = 0; i < materials.size(); ++i) {
+    if (i >= levelColors.size()) levelColors.resize(i + 1);
+    if (materials[i]) levelColors[i] = materials[i]->color;
+  }
+  if (baseMat) baseColor = baseMat->color;
+  if (connectorMat) connectorColor = connectorMat->color;
+  if (fadeIn)
+    if (auto* s = fadeIn->getComponent<pf::SpriteRenderer>()) s->color = {baseColor.r, baseColor.g, baseColor.b, 0};
+}
+
+void GameManager::GetTargets() {
+  targets.clear();
+  for (TargetPoint* t : world().findAll<TargetPoint>()) targets.push_back(t);
+}
+
+}  // namespace tomeli

@@ -1,0 +1,44 @@
+#include "board/target_point.h"
+
+#include "board/game_manager.h"
+#include "board/movement.h"
+#include "platform/physics.h"
+
+namespace tomeli {
+
+namespace {
+// The block's Movement when `other` is a block of `color`.
+Movement* matchingBlock(pf::Collider& other, pf::Color color) {
+  if (other.gameObject().tag != "Block") return nullptr;
+  auto* m = other.gameObject().getComponent<Movement>();
+  return m && pf::sameColor(m->myColor, color) ? m : nullptr;
+}
+}  // namespace
+
+void TargetPoint::start() {
+  if (myMesh) myColor = myMesh->material()->color;
+}
+
+void TargetPoint::onTouchBegin(pf::Collider& other) {
+  Movement* m = matchingBlock(other, myColor);
+  if (!m) return;
+  isSet = true;
+  startRoutine(StayCheck(m), "StayCheck");
+}
+
+// A block sliding across leaves before this looks, so only a block that stays is charged.
+pf::Routine TargetPoint::StayCheck(pf::Ref<Movement> block) {
+  co_await pf::seconds(0.15f);
+  if (!isSet) co_return;
+  if (block) block->Charge();
+  if (_game) _game->CheckWin();
+}
+
+void TargetPoint::onTouchEnd(pf::Collider& other) {
+  Movement* m = matchingBlock(other, myColor);
+  if (!m) return;
+  isSet = false;
+  m->Disharge();
+}
+
+}  // namespace tomeli

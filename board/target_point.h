@@ -1,0 +1,28 @@
+// A target square: a block of its colour that stays on it 0.15 s lights the block's charge
+// marker and asks the game manager to check for a win.
+#pragma once
+#include "platform/render.h"
+#include "platform/world.h"
+
+namespace tomeli {
+
+class GameManager;
+class Movement;
+
+class TargetPoint : public pf::Component {
+ public:
+  pf::Ref<pf::MeshRenderer> myMesh;
+  pf::Color myColor{0, 0, 0, 0};
+  bool isSet = false;
+  pf::Ref<GameManager> _game;
+
+ protected:
+  void start() override;
+  void onTouchBegin(pf::Collider& other) override;
+  void onTouchEnd(pf::Collider& other) override;
+
+ private:
+  pf::Routine StayCheck(pf::Ref<Movement> block);
+};
+
+}  // namespace tomeli

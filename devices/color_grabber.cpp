@@ -1,0 +1,61 @@
+#include "devices/color_grabber.h"
+
+#include "board/movement.h"
+#include "feedback/audio_manager.h"
+
+namespace tomeli {
+
+void ColorGrabber::onTouchBegin(pf::Collider& other) {
+  if (other.gameObject().tag == "Block") holdingObject = &other.gameObject();
+  startRoutine(CheckBlockStay(), "CheckBlockStay");
+}
+
+void ColorGrabber::onTouchEnd(pf::Collider& other) {
+  if (other.gameObject().tag == "Block" && holdingObject && holdingObject == &other.gameObject()) holdingObject.reset();
+}
+
+pf::Routine ColorGrabber::CheckBlockStay() {
+  co_await pf::seconds(0.2f);
+  if (!holdingObject) co_return;
+  auto* block = holdingObject->getComponent<Movement>();
+  if (!block) co_return;
+  pf::Color held = currentMaterial ? currentMaterial->color : pf::Color{};
+  if (!currentMaterial || !pf::sameColor(block->myColor, held)) {
+    if (block->myMesh) currentMaterial = block->myMesh->material();
+    ChangeColor();
+  }
+}
+
+void ColorGrabber::ChangeColor() {
+  if (AudioManager::instance) AudioManager::instance->PlayColorChange();
+  for (auto& drop : colorDrops) {
+    if (!drop) continue;
+    if (auto* r = drop->getComponent<pf::MeshRenderer>()) r->setMaterial(currentMaterial);
+    // A drop still in flight keeps flying and delivers whatever is held when it lands.
+    drop->setActive(true);
+  }
+}
+
+void ColorDrops::onEnable() {
+  transform().localPosition = {};
+  startRoutine(Travel(), "Travel");
+}
+
+pf::Routine ColorDrops::Travel() {
+  float t = 0;
+  do {
+    t += 2 * world().deltaTime();
+    if (target) transform().setPosition(pf::lerp(transform().position(), target->position(), t));
+    co_await pf::nextFrame();
+  } while (t < 1);
+  pf::MaterialPtr m = _colorGrabber ? _colorGrabber->currentMaterial : nullptr;
+  if (colorPath) colorPath->setMaterial(m);
+  if (colorBlocker) colorBlocker->setMaterial(m);
+  if (AudioManager::instance) AudioManager::instance->PlayColorChangeEffect();
+  if (colorPath)
+    world().tweens().punchScale(colorPath->transform(), {0.1f, 0.1f, 0.1f}, 0.12f, 1, 1, [this] { Disable(); });
+  else
+    Disable();
+}
+
+}  // namespace tomeli

@@ -1,0 +1,48 @@
+// A colour changer: a block that stays on it 0.2 s gives it the block's colour (the block's
+// own material, handed on, never copied), and its drops carry that colour to their paths.
+#pragma once
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/world.h"
+
+namespace tomeli {
+
+class ColorGrabber : public pf::Component {
+ public:
+  std::vector<pf::Ref<pf::GameObject>> colorDrops;
+
+ private:
+  pf::Ref<pf::GameObject> holdingObject;
+
+ public:
+  pf::MaterialPtr currentMaterial;
+
+ protected:
+  void onTouchBegin(pf::Collider& other) override;
+  void onTouchEnd(pf::Collider& other) override;
+
+ private:
+  pf::Routine CheckBlockStay();
+  void ChangeColor();
+};
+
+// One drop: each time it is switched on it flies from its parent's origin to `target`,
+// then recolours its path and blocker renderer, makes the path pulse and hides.
+class ColorDrops : public pf::Component {
+ public:
+  pf::Ref<ColorGrabber> _colorGrabber;
+  pf::Ref<pf::Transform> target;
+  pf::Ref<pf::MeshRenderer> colorBlocker;
+  pf::Ref<pf::MeshRenderer> colorPath;
+
+ protected:
+  void onEnable() override;
+
+ private:
+  pf::Routine Travel();
+  void Disable() { gameObject().setActive(false); }
+};
+
+}  // namespace tomeli

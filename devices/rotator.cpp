@@ -1,0 +1,85 @@
+#include "devices/rotator.h"
+
+#include "board/controls.h"
+#include "feedback/audio_manager.h"
+#include "feedback/haptic_effects.h"
+
+namespace tomeli {
+
+void Rotator::start() { targetRotation = transform().rotation(); }
+
+void Rotator::CallRotation() {
+  if (rotating) return;
+  if (_controls) _controls->rotating = true;
+  rotating = true;
+  // On the right: a quarter turn about the rotator's own forward axis, added to the last
+  // target rather than to where the rotation stands now.
+  targetRotation = targetRotation * pf::Quat::angleAxis(90, {0, 0, 1});
+  if (charge) charge->setActive(true);
+  startRoutine(Rotate(), "Rotate");
+}
+
+pf::Routine Rotator::Rotate() {
+  rotationStart.raise();
+  co_await pf::seconds(0.25f);
+  if (AudioManager::instance) AudioManager::instance->PlayRotate();
+  if (HapticEffects::instance) HapticEffects::instance->PlayRotatorEffect();
+  while (!pf::sameRotation(transform().rotation(), targetRotation)) {
+    transform().setRotation(pf::nlerp(transform().rotation(), targetRotation, smooth * 10 * world().deltaTime()));
+    co_await pf::nextFrame();
+  }
+  rotationComplete.raise();
+  if (charge) charge->setActive(false);
+  rotating = false;
+  if (_controls) _controls->rotating = false;
+}
+
+void RotatorArm::onEnable() {
+  _control = world().findOne<Controls>();
+  if (_myRotator) {
+    _myRotator->rotationComplete.subscribe(this, "RotationComplete", [this] { RotationComplete(); });
+    _myRotator->rotationStart.subscribe(this, "RotationStart", [this] { RotationStart(); });
+  }
+  if (_control) _control->swiped.subscribe(this, "Swiped", [this] { Swiped(); });
+}
+
+void RotatorArm::onDisable() {
+  if (_myRotator) {
+    _myRotator->rotationComplete.unsubscribe(this, "RotationComplete");
+    _myRotator->rotationStart.unsubscribe(this, "RotationStart");
+  }
+  if (_control) _control->swiped.unsubscribe(this, "Swiped");
+}
+
+void RotatorArm::onTouchBegin(pf::Collider& other) {
+  if (other.gameObject().tag != "Block" || !blockMoved) return;
+  if (_myCollider) _myCollider->setEnabled(false);
+  if (!currentBlock) {
+    currentBlock = &other.transform();
+    pf::Vec3 arm = transform().position();
+    currentBlock->setPosition({arm.x, 0, arm.z});
+    currentBlock->setParent(&transform(), true);
+  }
+  if (_myRotator) _myRotator->CallRotation();
+}
+
+void RotatorArm::RotationStart() { startRoutine(PrepareRotation(), "PrepareRotation"); }
+
+pf::Routine RotatorArm::PrepareRotation() {
+  if (_myCollider) _myCollider->setEnabled(false);
+  co_await pf::seconds(0.1f);
+  // On again: a block lying on this arm is reported as a new touch and caught.
+  if (_myCollider) _myCollider->setEnabled(true);
+}
+
+void RotatorArm::RotationComplete() {
+  if (currentBlock) {
+    currentBlock->setParent(&transform().root(), true);
+    currentBlock->setRotation(pf::Quat::identity());
+    currentBlock.reset();
+    if (_myCollider) _myCollider->setEnabled(true);
+  }
+  blockMoved = false;
+}
+
+}  // namespace tomeli

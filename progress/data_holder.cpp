@@ -1,0 +1,93 @@
+#include "progress/data_holder.h"
+
+#include "progress/back_button_action.h"
+#include "progress/save_file.h"
+
+namespace tomeli {
+
+pf::Ref<DataHolder> DataHolder::instance;
+
+void DataHolder::onCreate() {
+  if (instance && instance.get() != this) {
+    world().destroy(gameObject());
+  } else {
+    instance = this;
+  }
+  loadData();
+}
+
+std::string DataHolder::savePath() const { return world().services().persistentDataPath + "/pavroth_tomeli.dat"; }
+
+SaveRecord DataHolder::record() const {
+  SaveRecord r;
+  r.levelID = levelID;
+  r.clearedLevels = clearedLevels;
+  r.languageID = languageID;
+  r.musicOff = musicOff;
+  r.soundOff = soundOff;
+  r.hapticOff = hapticOff;
+  r.icloudOff = icloudOff;
+  r.languageDone = languageDone;
+  r.rate1Done = rate1Done;
+  r.rate2Done = rate2Done;
+  r.rate3Done = rate3Done;
+  return r;
+}
+
+void DataHolder::loadData() {
+  FileRead f = readFileBounded(savePath());
+  if (f.status != ReadStatus::ok) return;
+  // Nothing changes unless the whole record reads.
+  auto r = decodeSaveRecord(f.bytes.data(), f.bytes.size());
+  if (!r) return;
+  levelID = r->levelID;
+  clearedLevels = r->clearedLevels;
+  languageID = r->languageID;
+  musicOff = r->musicOff;
+  soundOff = r->soundOff;
+  hapticOff = r->hapticOff;
+  icloudOff = r->icloudOff;
+  languageDone = r->languageDone;
+  rate1Done = r->rate1Done;
+  rate2Done = r->rate2Done;
+  rate3Done = r->rate3Done;
+}
+
+void DataHolder::write(const SaveRecord& r) {
+  const std::string folder = world().services().persistentDataPath;
+  lastSaveOk_ = ensureFolder(folder) && writeFileAtomically(savePath(), encodeSaveRecord(r));
+}
+
+void DataHolder::saveData() { write(record()); }
+
+void DataHolder::SaveLanguage() {
+  languageDone = true;
+  // The rating flags are written as they stand: writing them as false here would undo
+  // them on every start, since every start confirms the stored language.
+  write(record());
+  gameObject().setActive(false);
+}
+
+void DataHolder::onPause(bool) { saveData(); }
+void DataHolder::onQuit() { saveData(); }
+
+void DataHolder::RateCall() {
+  if (levelID == rate1 && !rate1Done) {
+    RatePopup();
+    rate1Done = true;
+  } else if (levelID == rate2 && !rate2Done) {
+    RatePopup();
+    rate2Done = true;
+  } else if ((levelID == rate3 || levelID == rate4) && !rate3Done) {
+    RatePopup();
+    rate3Done = true;
+  }
+}
+
+void DataHolder::RatePopup() {
+  ratingBrake = true;
+  if (backButton) backButton->SetButton(noButton.get());
+  if (ratePanel) ratePanel->setActive(true);
+}
+
+}  // namespace tomeli

@@ -1,0 +1,62 @@
+// The one persistent-state object: progress, settings, language and rating bookkeeping.
+// It loads the save file when it is created and writes it whole on pause, on quit, after
+// every level change and when a language is confirmed.
+#pragma once
+#include <string>
+
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "progress/save_record.h"
+
+namespace tomeli {
+
+class BackButtonAction;
+
+class DataHolder : public pf::Component {
+ public:
+  static pf::Ref<DataHolder> instance;
+  int levelID = 0;
+  int clearedLevels = 0;
+  int languageID = 0;
+  bool musicOff = false;
+  bool soundOff = false;
+  bool hapticOff = false;
+  bool icloudOff = false;
+  bool languageDone = false;
+  int rate1 = -1, rate2 = -1, rate3 = -1, rate4 = -1;
+
+ private:
+  bool rate1Done = false, rate2Done = false, rate3Done = false;
+
+ public:
+  bool ratingBrake = false;
+  pf::Ref<pf::GameObject> ratePanel;
+  pf::Ref<BackButtonAction> backButton;
+  pf::Ref<pf::Button> noButton;
+
+  void loadData();
+  void saveData();
+  void SaveLanguage();
+  void SyncCloud() {}
+  void GetCloudSync() {}
+  void RateCall();
+
+  // The save path: persistent data folder + "/pavroth_tomeli.dat".
+  std::string savePath() const;
+  SaveRecord record() const;
+  bool rateDone(int which) const { return which == 1 ? rate1Done : which == 2 ? rate2Done : rate3Done; }
+  // Result of the last save: a failed write is not shown to the player, but tools report it.
+  bool lastSaveOk() const { return lastSaveOk_; }
+
+ protected:
+  void onCreate() override;
+  void onPause(bool paused) override;
+  void onQuit() override;
+
+ private:
+  void RatePopup();
+  void write(const SaveRecord& r);
+  bool lastSaveOk_ = true;
+};
+
+}  // namespace tomeli

@@ -1,0 +1,72 @@
+#include "progress/level_loader.h"
+
+#include <algorithm>
+
+#include "board/controls.h"
+#include "menus/ui_manager.h"
+#include "progress/data_holder.h"
+
+namespace tomeli {
+
+void LevelLoader::start() {
+  _data = DataHolder::instance;
+  if (!_data || levels.empty()) return;
+  // A save naming a level that no longer exists (levels removed since) lands on the last one.
+  const int last = static_cast<int>(levels.size()) - 1;
+  _data->levelID = std::clamp(_data->levelID, 0, last);
+  _data->clearedLevels = std::clamp(_data->clearedLevels, 0, last);
+  Build();
+  CheckButtonStatus();
+}
+
+// Build the current level, show the tip on level 0 only, tint the menus (steps 4 to 6).
+void LevelLoader::Build() {
+  const int id = _data->levelID;
+  currentLevel = &world().instantiate(levels[static_cast<size_t>(id)], "Level " + std::to_string(id + 1));
+  if (ui_Manager) {
+    if (ui_Manager->tip) ui_Manager->tip->setActive(id == 0);
+    ui_Manager->AssignColors();
+  }
+}
+
+void LevelLoader::LoadNextLevel() {
+  if (!_data || levels.empty()) return;
+  _data->levelID += 1;
+  if (_data->levelID >= static_cast<int>(levels.size())) _data->levelID = 0;
+  // Gone before the new level exists: the menus search the scene for its game manager.
+  if (currentLevel) world().destroy(*currentLevel);
+  if (_data->clearedLevels < _data->levelID) {
+    _data->clearedLevels = _data->levelID;
+    _data->SyncCloud();
+  }
+  Build();
+  _data->saveData();
+  CheckButtonStatus();
+}
+
+void LevelLoader::LoadPreviousLevel() {
+  if (!_data || levels.empty()) return;
+  if (_data->levelID != 0)
+    _data->levelID -= 1;
+  else
+    _data->levelID = std::clamp(_data->clearedLevels, 0, static_cast<int>(levels.size()) - 1);
+  if (currentLevel) world().destroy(*currentLevel);
+  Build();
+  _data->saveData();
+  CheckButtonStatus();
+}
+
+void LevelLoader::CheckButtonStatus() {
+  if (nextButton) nextButton->interactable = _data->clearedLevels != _data->levelID;
+  if (previousButton) previousButton->interactable = _data->levelID != 0;
+}
+
+void LevelLoader::CreditScreenOn() {
+  if (Controls* c = world().findOne<Controls>()) c->creditScreen = true;
+}
+
+void LevelLoader::CreditScreenOff() {
+  if (Controls* c = world().findOne<Controls>()) c->creditScreen = false;
+}
+
+}  // namespace tomeli

@@ -1,0 +1,36 @@
+// Puts a level on the board: builds the template of the current level index, replaces it
+// on next and previous, raises the highest reached level, and saves after every change.
+#pragma once
+#include <vector>
+
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace tomeli {
+
+class DataHolder;
+class UI_Manager;
+
+class LevelLoader : public pf::Component {
+ public:
+  std::vector<pf::Prefab> levels;
+  pf::Ref<UI_Manager> ui_Manager;
+  pf::Ref<pf::Button> nextButton;
+  pf::Ref<pf::Button> previousButton;
+  pf::Ref<pf::GameObject> currentLevel;
+  pf::Ref<DataHolder> _data;
+
+  void LoadNextLevel();
+  void LoadPreviousLevel();
+  void CreditScreenOn();
+  void CreditScreenOff();
+
+ protected:
+  void start() override;
+
+ private:
+  void CheckButtonStatus();
+  void Build();
+};
+
+}  // namespace tomeli

@@ -1,0 +1,37 @@
+#include "scenes/board_text.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "board/movement.h"
+#include "scenes/level_builder.h"
+
+namespace tomeli {
+
+std::string boardText(const pf::World& world, const LevelDesc& level) {
+  std::vector<std::string> rows(static_cast<size_t>(level.rows), std::string(static_cast<size_t>(level.cols), '-'));
+  for (const Cell& c : level.cells) {
+    char ch = '-';
+    if (c.onBoard) {
+      ch = c.closed() ? '#' : '.';
+      if (c.has(PieceKind::path)) ch = '=';
+      if (const Piece* t = c.find(PieceKind::target)) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(t->color)));
+    }
+    rows[static_cast<size_t>(c.row)][static_cast<size_t>(c.col)] = ch;
+  }
+  for (Movement* m : world.findAll<Movement>()) {
+    pf::Vec3 p = m->transform().position();
+    int col = static_cast<int>(std::lround(p.x));
+    int row = level.rows - 1 - static_cast<int>(std::lround(p.z));
+    if (col < 0 || row < 0 || col >= level.cols || row >= level.rows) continue;
+    char letter = 'o';
+    for (auto& [l, colour] : level.palette)
+      if (pf::sameColor(m->myColor, toColor(colour))) letter = l;
+    rows[static_cast<size_t>(row)][static_cast<size_t>(col)] = letter;
+  }
+  std::string out;
+  for (auto& r : rows) out += r + "\n";
+  return out;
+}
+
+}  // namespace tomeli

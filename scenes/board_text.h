@@ -1,0 +1,14 @@
+// The board as text, seen from above, as it stands now: '#' obstacle, '-' outside the
+// board, '.' floor, '=' colour path, an uppercase letter a target, a lowercase letter a
+// block (standing on whatever is below it).
+#pragma once
+#include <string>
+
+#include "platform/world.h"
+#include "scenes/level_text.h"
+
+namespace tomeli {
+
+std::string boardText(const pf::World& world, const LevelDesc& level);
+
+}  // namespace tomeli
