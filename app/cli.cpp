@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/game_run.h"
 #include "app/session.h"
 #include "board/controls.h"
 #include "board/game_manager.h"
@@ -26,6 +27,10 @@ const char* kUsage =
     "                                     R, L, U, D (right, left, up, down)\n"
     "  play                               play the game (no interactive front-end yet: plays\n"
     "                                     the first level headless)\n"
+    "  run-script SCRIPT [--data DIR] [--levels DIR]\n"
+    "                                     run the whole game headless from the intro with a\n"
+    "                                     script (wait S, swipe RUL, tap NAME, key back,\n"
+    "                                     settle, pause, resume, quit) and print what it does\n"
     "  help                               this text\n";
 
 std::string seconds(double t) {
@@ -184,6 +189,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 0;
   }
   if (cmd == "play-script") return playScript(rest, out, err);
+  if (cmd == "run-script") return runScript(rest, out, err);
   if (cmd == "play") {
     out << "tomeli: there is no interactive front-end yet (the terminal and window front-ends are\n"
            "still to come). Playing the first level headless instead:\n\n";

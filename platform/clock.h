@@ -7,7 +7,8 @@
 //   3. Physics: trigger-volume contacts are worked out from the current world poses;
 //      onTouchEnd for pairs that stopped overlapping, then onTouchBegin for new pairs.
 //   4. Update: update() of every started, enabled component on an active object, in
-//      creation order. Input fed for this frame is read here.
+//      creation order. Input fed for this frame is read here; whether the pointer is over
+//      a control is taken once as this step begins.
 //   5. Delayed calls whose time has come (due time <= time), earliest due first, then in
 //      the order they were scheduled.
 //   6. Routines whose wait is over (one frame, or their seconds), in the order they

@@ -25,7 +25,11 @@ class Input {
  public:
   // What the game reads.
   int touchCount() const { return static_cast<int>(touches_.size()); }
-  Touch touch(int index) const { return touches_.at(static_cast<size_t>(index)); }
+  // A touch that is not there reads as cancelled, which never makes a gesture.
+  Touch touch(int index) const {
+    return index >= 0 && index < touchCount() ? touches_[static_cast<size_t>(index)]
+                                              : Touch{-1, TouchPhase::canceled, {}};
+  }
   bool mouseButtonDown(int button) const { return button >= 0 && button < 3 && down_[button]; }
   bool mouseButtonUp(int button) const { return button >= 0 && button < 3 && up_[button]; }
   bool mouseButton(int button) const { return button >= 0 && button < 3 && held_[button]; }

@@ -20,7 +20,9 @@ class Random {
   float range(float lo, float hi) { return lo + (hi - lo) * value(); }
   int rangeInt(int lo, int hiExclusive) {
     if (hiExclusive <= lo) return lo;
-    return lo + static_cast<int>(next() % static_cast<uint64_t>(hiExclusive - lo));
+    // In 64 bits: the span between two ints need not fit in one.
+    const auto span = static_cast<uint64_t>(static_cast<int64_t>(hiExclusive) - lo);
+    return static_cast<int>(lo + static_cast<int64_t>(next() % span));
   }
   Vec3 insideUnitSphere() {
     for (;;) {

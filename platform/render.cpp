@@ -3,22 +3,24 @@
 namespace pf {
 
 MaterialPtr MeshRenderer::material() {
-  if (!ownsMaterial_) {
+  if (!sharedMaterial || own_.lock() != sharedMaterial) {
     sharedMaterial = std::make_shared<Material>(sharedMaterial ? *sharedMaterial : Material{});
     sharedMaterial->name += " (Instance)";
-    ownsMaterial_ = true;
+    own_ = sharedMaterial;
   }
   return sharedMaterial;
 }
 
 void MeshRenderer::setMaterial(MaterialPtr m) {
   sharedMaterial = std::move(m);
-  ownsMaterial_ = true;
+  own_ = sharedMaterial;
 }
 
 Color MeshRenderer::drawColor() const {
-  auto it = colorOverrides.find("_Color");
-  if (it != colorOverrides.end()) return it->second;
+  for (const char* name : {"_Color", "_MainColor"}) {
+    auto it = colorOverrides.find(name);
+    if (it != colorOverrides.end()) return it->second;
+  }
   return sharedMaterial ? sharedMaterial->color : Color::white();
 }
 

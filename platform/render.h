@@ -36,7 +36,9 @@ class MeshRenderer : public Component {
   Color drawColor() const;
 
  private:
-  bool ownsMaterial_ = false;
+  // The material this renderer made or was given as its own; a new sharedMaterial set by the
+  // scene data is someone else's again, so the next access copies it.
+  std::weak_ptr<Material> own_;
 };
 
 class SpriteRenderer : public Component {

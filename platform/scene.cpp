@@ -61,6 +61,14 @@ void Transform::setRotation(Quat world) {
   localRotation = parent_ ? (parent_->rotation().inverse() * world).normalized() : world;
 }
 
+void Transform::rotate(Vec3 eulerDegrees, bool aboutWorldAxes) {
+  Quat turn = Quat::euler(eulerDegrees);
+  if (aboutWorldAxes)
+    setRotation((turn * rotation()).normalized());
+  else
+    localRotation = (localRotation * turn).normalized();
+}
+
 void Transform::setParent(Transform* parent, bool keepWorldPose) {
   if (parent == parent_ || object_->destroyed()) return;
   if (parent && parent->object_->destroyed()) return;  // it is freed at the end of the frame

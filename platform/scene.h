@@ -29,6 +29,9 @@ class Transform {
   Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
   Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
 
+  // Turns by Euler degrees about its own axes, or about the world's.
+  void rotate(Vec3 eulerDegrees, bool aboutWorldAxes = false);
+
   Transform* parent() const { return parent_; }
   // Re-parents; keepWorldPose keeps the world position and rotation.
   void setParent(Transform* parent, bool keepWorldPose = true);

@@ -1,5 +1,7 @@
 #include "platform/services.h"
 
+#include <sys/stat.h>
+
 #include "platform/world.h"
 
 namespace pf {
@@ -44,4 +46,11 @@ void Services::setTargetFrameRate(int fps) {
 }
 void Services::log(const std::string& line) { record("log", line); }
 
+}  // namespace pf
+
+namespace pf {
+bool Services::fileExists(const std::string& path) const {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 }  // namespace pf

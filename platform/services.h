@@ -42,6 +42,7 @@ class Services {
   virtual void quit();
   virtual void setTargetFrameRate(int fps);
   virtual void log(const std::string& line);
+  virtual bool fileExists(const std::string& path) const;
 
   int targetFrameRate() const { return targetFrameRate_; }
   bool quitRequested() const { return quitRequested_; }

@@ -17,7 +17,34 @@ bool Button::press() {
   return true;
 }
 
+void EventSystem::update() {
+  Input& in = world().input();
+  bool began = false, ended = false;
+  Vec2 at{};
+  if (in.touchCount() > 0) {
+    Touch t = in.touch(0);
+    began = t.phase == TouchPhase::began;
+    ended = t.phase == TouchPhase::ended;
+    at = t.position;
+  } else {
+    began = in.mouseButtonDown(0);
+    ended = in.mouseButtonUp(0);
+    at = in.mousePosition();
+  }
+  if (began) pressed_ = buttonAt(world(), at);
+  if (!ended) return;
+  Button* b = buttonAt(world(), at);
+  if (b && pressed_ == b) b->press();
+  pressed_.reset();
+}
+
 bool isPointerOverControl(World& world) {
+  bool over = false;
+  if (world.pointerSnapshot(over)) return over;
+  return isPointerOverControlNow(world);
+}
+
+bool isPointerOverControlNow(World& world) {
   Vec2 p = world.input().pointerPosition();
   for (Control* c : world.findAll<Control>())
     if (c->enabled() && c->raycastTarget && c->rect.contains(p)) return true;
@@ -25,10 +52,11 @@ bool isPointerOverControl(World& world) {
 }
 
 Button* buttonAt(World& world, Vec2 p) {
-  Button* hit = nullptr;
-  for (Button* b : world.findAll<Button>())
-    if (b->enabled() && b->rect.contains(p)) hit = b;
-  return hit;
+  // The topmost control under the point takes it: a panel's background hides what is below.
+  Control* top = nullptr;
+  for (Control* c : world.findAll<Control>())
+    if (c->enabled() && c->raycastTarget && c->rect.contains(p)) top = c;
+  return top ? top->gameObject().getComponent<Button>() : nullptr;
 }
 
 }  // namespace pf

@@ -32,6 +32,7 @@ class Text : public Control {
  public:
   std::string text;
   Color color = Color::white();
+  float fontSize = 28;
   Text() { raycastTarget = false; }
 };
 
@@ -47,9 +48,22 @@ class Button : public Control {
   bool press();
 };
 
-// Is the pointer (first touch, else the mouse) over an active control that takes it?
+// Turns the pointer into button presses: a press that begins and ends on the same button
+// presses it (touch 0, or the primary mouse button). One per scene.
+class EventSystem : public Component {
+ protected:
+  void update() override;
+
+ private:
+  Ref<Button> pressed_;
+};
+
+// Is the pointer (first touch, else the mouse) over an active control that takes it? During
+// a frame's update this is the answer as the frame began, so a control that a press switches
+// off in this frame still counts for this frame, as the press was made on it.
 bool isPointerOverControl(World& world);
-// The topmost active button under a screen point, if any (the last laid out wins).
+bool isPointerOverControlNow(World& world);
+// The button of the topmost active control under a screen point (the last made wins), if any.
 Button* buttonAt(World& world, Vec2 p);
 
 }  // namespace pf

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui.h"
+
 namespace pf {
 
 namespace {
@@ -195,6 +197,8 @@ void World::step(float dt) {
   clock_.advance(dt);
   runStarts();
   physics_.step(*this);
+  pointerOver_ = isPointerOverControlNow(*this);
+  pointerFrame_ = clock_.frameCount();
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject& o = *objects_[i];
     for (size_t j = 0; j < o.components_.size(); ++j) {

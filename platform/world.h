@@ -99,6 +99,12 @@ class World {
   void startRoutine(Component& owner, Routine routine, const std::string& name);
   void stopRoutines(Component& owner, const std::string& name);
   size_t runningRoutines() const;
+  // The pointer-over-control answer taken when this frame's updates began (see ui.h).
+  bool pointerSnapshot(bool& over) const {
+    over = pointerOver_;
+    return stepping_ && pointerFrame_ == clock_.frameCount();
+  }
+
   // Anything still waiting to happen: routines, delayed calls, tweens.
   bool idle() const;
 
@@ -141,6 +147,8 @@ class World {
   unsigned long long seq_ = 0;
   bool stepping_ = false;
   bool destroyedSome_ = false;
+  bool pointerOver_ = false;
+  unsigned long long pointerFrame_ = 0;
 
   Clock clock_;
   Physics physics_;

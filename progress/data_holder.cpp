@@ -56,6 +56,7 @@ void DataHolder::loadData() {
 void DataHolder::write(const SaveRecord& r) {
   const std::string folder = world().services().persistentDataPath;
   lastSaveOk_ = ensureFolder(folder) && writeFileAtomically(savePath(), encodeSaveRecord(r));
+  ++saves_;
 }
 
 void DataHolder::saveData() { write(record()); }

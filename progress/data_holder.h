@@ -47,6 +47,7 @@ class DataHolder : public pf::Component {
   bool rateDone(int which) const { return which == 1 ? rate1Done : which == 2 ? rate2Done : rate3Done; }
   // Result of the last save: a failed write is not shown to the player, but tools report it.
   bool lastSaveOk() const { return lastSaveOk_; }
+  int saveCount() const { return saves_; }
 
  protected:
   void onCreate() override;
@@ -57,6 +58,7 @@ class DataHolder : public pf::Component {
   void RatePopup();
   void write(const SaveRecord& r);
   bool lastSaveOk_ = true;
+  int saves_ = 0;
 };
 
 }  // namespace tomeli

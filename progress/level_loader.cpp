@@ -11,10 +11,13 @@ namespace tomeli {
 void LevelLoader::start() {
   _data = DataHolder::instance;
   if (!_data || levels.empty()) return;
-  // A save naming a level that no longer exists (levels removed since) lands on the last one.
+  // A save naming a level that no longer exists (levels removed since, or a damaged file)
+  // would leave nothing to build: both indices come back into range, and the level on the
+  // board never lies past the highest one reached.
   const int last = static_cast<int>(levels.size()) - 1;
   _data->levelID = std::clamp(_data->levelID, 0, last);
   _data->clearedLevels = std::clamp(_data->clearedLevels, 0, last);
+  _data->clearedLevels = std::max(_data->clearedLevels, _data->levelID);
   Build();
   CheckButtonStatus();
 }
@@ -49,7 +52,7 @@ void LevelLoader::LoadPreviousLevel() {
   if (_data->levelID != 0)
     _data->levelID -= 1;
   else
-    _data->levelID = std::clamp(_data->clearedLevels, 0, static_cast<int>(levels.size()) - 1);
+    _data->levelID = _data->clearedLevels;
   if (currentLevel) world().destroy(*currentLevel);
   Build();
   _data->saveData();

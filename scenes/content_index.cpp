@@ -1,1 +1,62 @@
-// Content lookup helpers live here.
+#include "scenes/content.h"
+#include "scenes/pack.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tomeli {
+
+std::optional<std::string_view> contentFile(std::string_view path) {
+  for (const ContentFile& f : contentFiles())
+    if (f.path == path) return f.text;
+  return std::nullopt;
+}
+
+namespace {
+constexpr size_t kMaxFileBytes = 1 << 20;
+
+// A file of `dir`, or of the compiled-in content when `dir` is empty.
+std::optional<std::string> readPackFile(const std::string& dir, const std::string& name, std::vector<std::string>& errors) {
+  if (dir.empty()) {
+    auto f = contentFile("levels/" + name);
+    if (!f) errors.push_back("levels/" + name + ": not in the compiled-in levels");
+    return f ? std::optional<std::string>(std::string(*f)) : std::nullopt;
+  }
+  const std::string path = dir + "/" + name;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    errors.push_back(path + ": cannot open");
+    return std::nullopt;
+  }
+  std::string text;
+  char buf[4096];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+      errors.push_back(path + ": larger than 1 MiB");
+      return std::nullopt;
+    }
+  }
+  return text;
+}
+}  // namespace
+
+LevelPack loadLevelPack(const std::string& dir) {
+  LevelPack pack;
+  const std::string shown = dir.empty() ? std::string("levels") : dir;
+  auto order = readPackFile(dir, "order.txt", pack.errors);
+  if (!order) return pack;
+  LevelOrder o = parseLevelOrder(*order, shown + "/order.txt");
+  for (auto& e : o.errors) pack.errors.push_back(e.text());
+  for (const std::string& name : o.files) {
+    auto text = readPackFile(dir, name, pack.errors);
+    if (!text) continue;
+    ParseResult r = parseLevel(*text, shown + "/" + name);
+    for (auto& e : r.errors) pack.errors.push_back(e.text());
+    if (r.level) pack.levels.push_back(std::move(*r.level));
+  }
+  if (pack.levels.empty() && pack.errors.empty()) pack.errors.push_back(shown + "/order.txt: no levels");
+  return pack;
+}
+
+}  // namespace tomeli

@@ -66,6 +66,8 @@ TEST_F(Touches, OverlapIsWorkedOutFromSizeCentreScaleAndWorldPose) {
       {"size grows it", {}, {3, 1, 1}, {1, 1, 1}, {1.6f, 0, 0}, true},
       {"scale grows it", {}, {1, 1, 1}, {3, 1, 1}, {1.6f, 0, 0}, true},
       {"height counts", {}, {1, 1, 1}, {1, 1, 1}, {0, 2, 0}, false},
+      {"a mirrored volume covers the same box", {}, {1, 1, 1}, {-1, 1, 1}, {0.3f, 0, 0}, true},
+      {"a mirrored volume with its centre moved", {1, 0, 0}, {1, 1, 1}, {-1, 1, 1}, {-1, 0, 0}, true},
   };
   for (const auto& c : cases) {
     trigger.center = c.volumeCentre;
@@ -242,6 +244,7 @@ TEST_F(Rays, TriggersStartsInsideFacesAtTheStartAndSwitchedOffCollidersAreNeverH
       {"a destroyed object", [this](GameObject& o) { world.destroy(o); }, false},
       {"a box the ray only grazes", [](GameObject& o) { o.transform().localPosition = {2, 0.5f, 0}; }, false},
       {"a box the ray crosses off-centre", [](GameObject& o) { o.transform().localPosition = {2, 0.45f, 0}; }, true},
+      {"a mirrored box", [](GameObject& o) { o.transform().localScale = {-1, 1, -1}; }, true},
   };
   for (const auto& c : cases) {
     GameObject& o = box("it", "Wall", {2, 0, 0});

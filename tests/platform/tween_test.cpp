@@ -38,11 +38,12 @@ TEST_F(Tweening, PunchesEndExactlyWhereTheyStarted) {
   struct Case {
     const char* name;
     std::function<void(pf::Tweens::Done)> start;
+    bool snaps = false;
   } cases[] = {
       {"position", [&](auto done) { tweens.punchPosition(t, {0, 0.5f, 0}, 0.5f, 10, 1, false, done); }},
       {"scale", [&](auto done) { tweens.punchScale(t, {0.3f, 0.3f, 0.3f}, 0.5f, 10, 1, done); }},
       {"rotation", [&](auto done) { tweens.punchRotation(t, {0, 0, 20}, 0.5f, 10, 1, done); }},
-      {"position, snapping", [&](auto done) { tweens.punchPosition(t, {0, 3, 0}, 0.5f, 4, 0.5f, true, done); }},
+      {"position, snapping", [&](auto done) { tweens.punchPosition(t, {0, 3, 0}, 0.5f, 4, 0.5f, true, done); }, true},
       {"a long one", [&](auto done) { tweens.punchScale(t, {1, 1, 1}, 2.0f, 3, 0.2f, done); }},
       {"a short one", [&](auto done) { tweens.punchPosition(t, {0, 1, 0}, kDt * 2, 10, 1, false, done); }},
   };
@@ -67,7 +68,9 @@ TEST_F(Tweening, PunchesEndExactlyWhereTheyStarted) {
     EXPECT_EQ(t.localPosition, pos) << c.name;
     EXPECT_EQ(t.localScale, scale) << c.name;
     EXPECT_EQ(t.localRotation, rot) << c.name;
-    if (std::string(c.name) == "position, snapping") EXPECT_TRUE(snapped);
+    if (c.snaps) {
+      EXPECT_TRUE(snapped) << "a snapping punch moves by whole units";
+    }
     pftest::stepFrames(world, 2);
     EXPECT_EQ(calls, 1) << c.name;
     EXPECT_EQ(tweens.running(), 0u);
@@ -91,9 +94,13 @@ TEST_F(Tweening, ALocalJumpHopsAndLandsOnItsEnd) {
     world.step(kDt);
     float line = 2.0f;  // start and end heights are both 2
     highest = std::max(highest, t.localPosition.y - line);
-    if (n == 15) EXPECT_NEAR(t.localPosition.y, line, 1e-4f) << "between the two hops";
-    if (n == 15) EXPECT_NEAR(t.localPosition.x, 3.0f, 1e-4f);
-    if (n < 30) EXPECT_FALSE(done);
+    if (n == 15) {  // between the two hops, half way along
+      EXPECT_NEAR(t.localPosition.y, line, 1e-4f);
+      EXPECT_NEAR(t.localPosition.x, 3.0f, 1e-4f);
+    }
+    if (n < 30) {
+      EXPECT_FALSE(done);
+    }
   }
   EXPECT_TRUE(done);
   EXPECT_EQ(t.localPosition, end);

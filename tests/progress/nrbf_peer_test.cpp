@@ -26,7 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPeer = TOMELI_SHARED_DIR "/tools/nrbf-peer/nrbf-peer";
+// The shared folder beside the project, or wherever TOMELI_SHARED_DIR points at run time.
+const std::string kPeer = [] {
+  const char* dir = std::getenv("TOMELI_SHARED_DIR");
+  return std::string(dir && *dir ? dir : TOMELI_SHARED_DIR) + "/tools/nrbf-peer/nrbf-peer";
+}();
 
 struct PeerRun {
   int exitCode = -1;

@@ -1,0 +1,249 @@
+#include "app/game_run.h"
+
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "app/session.h"
+#include "board/controls.h"
+#include "progress/data_holder.h"
+#include "progress/level_loader.h"
+#include "progress/save_file.h"
+#include "scenes/pack.h"
+
+namespace tomeli {
+
+namespace {
+std::string stamp(double t) {
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(3) << std::setw(8) << t;
+  return s.str();
+}
+
+std::string values(const SaveRecord& r) {
+  std::ostringstream s;
+  s << "levelID=" << r.levelID << " clearedLevels=" << r.clearedLevels << " languageID=" << r.languageID
+    << " musicOff=" << r.musicOff << " soundOff=" << r.soundOff << " hapticOff=" << r.hapticOff
+    << " icloudOff=" << r.icloudOff << " languageDone=" << r.languageDone << " rate1Done=" << r.rate1Done
+    << " rate2Done=" << r.rate2Done << " rate3Done=" << r.rate3Done;
+  return s.str();
+}
+}  // namespace
+
+GameRun::GameRun(GameSetup setup, const std::string& dataDir, std::ostream* out) : out_(out), setup_(setup) {
+  world_.services().persistentDataPath = dataDir;
+  world_.services().dataPath = dataDir;
+  addGameScenes(world_, std::move(setup));
+  world_.loadSceneNow(0);
+  watch();
+}
+
+GameRun::~GameRun() = default;
+
+void GameRun::say(const std::string& what) {
+  if (out_) *out_ << stamp(world_.time()) << "  " << what << "\n";
+}
+
+void GameRun::watch() {
+  auto& ev = world_.recorder().events();
+  for (; events_ < ev.size(); ++events_) {
+    const pf::Event& e = ev[events_];
+    if (out_) *out_ << stamp(e.time) << "  " << e.kind << (e.detail.empty() ? "" : ": " + e.detail) << "\n";
+  }
+  if (world_.scenesLoaded() != scenes_) {
+    scenes_ = world_.scenesLoaded();
+    say("scene " + std::to_string(world_.sceneIndex()) + " loaded");
+  }
+  LevelLoader* loader = world_.findOne<LevelLoader>();
+  const pf::GameObject* level = loader ? loader->currentLevel.get() : nullptr;
+  if (level && level != level_) {
+    const int id = levelOnBoard();
+    std::string title = id >= 0 && id < static_cast<int>(setup_.levels.size()) ? setup_.levels[static_cast<size_t>(id)].title : "?";
+    say("level " + std::to_string(id) + " built: " + title);
+  }
+  level_ = level;
+  if (DataHolder* d = DataHolder::instance.get()) {
+    if (d->saveCount() != saves_) {
+      saves_ = d->saveCount();
+      // What the file holds now, read back as the next start would read it.
+      FileRead f = readFileBounded(d->savePath());
+      auto r = f.status == ReadStatus::ok ? decodeSaveRecord(f.bytes.data(), f.bytes.size()) : std::nullopt;
+      say(std::string("save") + (d->lastSaveOk() ? "" : " FAILED") + (r ? ": " + values(*r) : ""));
+    }
+    if (d->ratingBrake != prompt_) {
+      prompt_ = d->ratingBrake;
+      say(prompt_ ? "rating prompt open" : "rating prompt closed");
+    }
+  }
+}
+
+void GameRun::step(int frames) {
+  for (int i = 0; i < frames && !quitted_; ++i) {
+    world_.step(kFrameTime);
+    watch();
+    if (world_.services().quitRequested()) quit();
+  }
+}
+
+void GameRun::wait(double seconds) {
+  const double until = world_.time() + seconds - 1e-9;
+  while (world_.time() < until && !quitted_) step();
+}
+
+int GameRun::levelOnBoard() const {
+  DataHolder* d = DataHolder::instance.get();
+  return d ? d->levelID : -1;
+}
+
+void GameRun::swipe(char c) {
+  Directions d;
+  if (!swipeFromChar(c, d)) return;
+  const pf::Vec2 centre{kScreenWidth / 2, kScreenHeight / 2};
+  pf::Vec2 delta = d == Directions::right  ? pf::Vec2{200, 0}
+                   : d == Directions::left ? pf::Vec2{-200, 0}
+                   : d == Directions::up   ? pf::Vec2{0, 200}
+                                           : pf::Vec2{0, -200};
+  world_.input().setTouches({{0, pf::TouchPhase::began, centre}});
+  step();
+  world_.input().setTouches({{0, pf::TouchPhase::ended, centre + delta}});
+  step();
+}
+
+bool GameRun::tap(const std::string& name) {
+  pf::Control* target = nullptr;
+  for (pf::Control* c : world_.findAll<pf::Control>())
+    if (c->gameObject().name == name && c->gameObject().getComponent<pf::Button>()) target = c;
+  if (!target) return false;
+  const pf::Vec2 at{target->rect.x + target->rect.w / 2, target->rect.y + target->rect.h / 2};
+  world_.input().setTouches({{0, pf::TouchPhase::began, at}});
+  step();
+  world_.input().setTouches({{0, pf::TouchPhase::ended, at}});
+  step();
+  return true;
+}
+
+void GameRun::backKey() {
+  world_.input().pressKey(pf::Key::Escape);
+  step();
+}
+
+void GameRun::pause(bool paused) {
+  say(paused ? "pause" : "resume");
+  world_.notifyPause(paused);
+  watch();
+}
+
+void GameRun::quit() {
+  if (quitted_) return;
+  say("quit");
+  world_.notifyQuit();
+  watch();
+  quitted_ = true;
+}
+
+bool GameRun::settle(double seconds) {
+  const double until = world_.time() + seconds;
+  while (world_.time() < until && !quitted_) {
+    Controls* c = world_.findOne<Controls>();
+    if (c && c->atRest() && !(DataHolder::instance && DataHolder::instance->ratingBrake)) {
+      // At rest and nothing of the level's own still pending.
+      bool pending = world_.runningRoutines() > 0 || world_.tweens().running() > 0;
+      if (!pending) return true;
+    }
+    step();
+  }
+  return false;
+}
+
+int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string file, dataDir, levelsDir;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--data" && i + 1 < args.size())
+      dataDir = args[++i];
+    else if (args[i] == "--levels" && i + 1 < args.size())
+      levelsDir = args[++i];
+    else if (!args[i].empty() && args[i][0] != '-' && file.empty())
+      file = args[i];
+    else {
+      err << "tomeli run-script: unexpected argument '" << args[i] << "'\n";
+      return 2;
+    }
+  }
+  if (file.empty()) {
+    err << "usage: tomeli run-script SCRIPT [--data DIR] [--levels DIR]\n";
+    return 2;
+  }
+  std::ifstream in(file);
+  if (!in) {
+    err << file << ": cannot open the script\n";
+    return 1;
+  }
+  LevelPack pack = loadLevelPack(levelsDir);
+  for (auto& e : pack.errors) err << e << "\n";
+  if (!pack.errors.empty() || pack.levels.empty()) return 1;
+  if (dataDir.empty()) dataDir = defaultPersistentDataFolder("tomeli");
+  if (dataDir.empty()) {
+    err << "tomeli: no folder for the save file (set TOMELI_DATA_DIR or use --data)\n";
+    return 1;
+  }
+
+  GameSetup setup;
+  setup.levels = pack.levels;
+  GameRun run(setup, dataDir, &out);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line) && !run.quitted()) {
+    ++lineNo;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string cmd, arg;
+    if (!(words >> cmd)) continue;
+    words >> arg;
+    auto bad = [&](const std::string& why) {
+      err << file << ":" << lineNo << ": " << why << "\n";
+      return 2;
+    };
+    if (cmd == "wait") {
+      double s = 0;
+      try {
+        s = std::stod(arg);
+      } catch (...) {
+        return bad("wait needs a number of seconds");
+      }
+      if (!(s >= 0 && s <= 3600)) return bad("wait needs 0 to 3600 seconds");
+      run.wait(s);
+    } else if (cmd == "swipe") {
+      if (arg.empty()) return bad("swipe needs R, L, U or D");
+      for (char c : arg) {
+        Directions d;
+        if (!swipeFromChar(c, d)) return bad(std::string("'") + c + "' is not a swipe");
+      }
+      for (char c : arg) {
+        run.swipe(c);
+        run.settle();
+      }
+    } else if (cmd == "tap") {
+      std::string rest;
+      std::getline(words, rest);
+      std::string name = arg + rest;
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      if (!run.tap(name)) return bad("no control named '" + name + "' on screen");
+    } else if (cmd == "key") {
+      if (arg != "back") return bad("the only key is 'back'");
+      run.backKey();
+    } else if (cmd == "settle") {
+      run.settle();
+    } else if (cmd == "pause" || cmd == "resume") {
+      run.pause(cmd == "pause");
+    } else if (cmd == "quit") {
+      run.quit();
+    } else {
+      return bad("unknown command '" + cmd + "' (wait, swipe, tap, key, settle, pause, resume, quit)");
+    }
+  }
+  if (!run.quitted()) run.wait(0.5);
+  return 0;
+}
+
+}  // namespace tomeli

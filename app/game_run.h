@@ -1,0 +1,56 @@
+// The whole game headless, from the intro scene, driven by a script of inputs, printing
+// with the time what the game does: scene loads, levels built, sounds, haptics, analytics,
+// saves and their values, the rating prompt, opened addresses, shares and log lines.
+#pragma once
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/world.h"
+#include "scenes/game_scenes.h"
+
+namespace tomeli {
+
+class DataHolder;
+
+// One running game on the deterministic loop.
+class GameRun {
+ public:
+  // Saves go to `dataDir`; `out` (may be null) receives the report lines.
+  GameRun(GameSetup setup, const std::string& dataDir, std::ostream* out);
+  ~GameRun();
+
+  pf::World& world() { return world_; }
+  void step(int frames = 1);
+  void wait(double seconds);
+  void swipe(char direction);  // R, L, U, D
+  // A player's tap on the named control's centre; false if no such control is on screen.
+  bool tap(const std::string& name);
+  void backKey();
+  void pause(bool paused);
+  void quit();
+  bool quitted() const { return quitted_; }
+  // Steps until the board is at rest (or the level cleared), at most `seconds`.
+  bool settle(double seconds = 30);
+  int levelOnBoard() const;
+
+ private:
+  void watch();
+  void say(const std::string& what);
+  pf::World world_;
+  std::ostream* out_;
+  // What was last seen, so that changes are reported once.
+  size_t events_ = 0;
+  int scenes_ = 0;
+  const pf::GameObject* level_ = nullptr;
+  int saves_ = 0;
+  bool prompt_ = false;
+  bool quitted_ = false;
+  GameSetup setup_;
+};
+
+// tomeli run-script FILE [--data DIR] [--levels DIR]
+int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tomeli

@@ -1,0 +1,12 @@
+#include "platform/animator.h"
+
+#include "platform/world.h"
+
+namespace pf {
+
+void Animator::setTrigger(const std::string& name) {
+  triggers_.push_back(name);
+  world().recorder().add(world().time(), "animator", gameObject().name + ": " + name);
+}
+
+}  // namespace pf

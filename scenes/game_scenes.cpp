@@ -1,0 +1,263 @@
+#include "scenes/game_scenes.h"
+
+#include <memory>
+#include <string>
+
+#include "board/controls.h"
+#include "feedback/audio_manager.h"
+#include "feedback/decorations.h"
+#include "feedback/music_player.h"
+#include "feedback/name_effect.h"
+#include "menus/localization.h"
+#include "menus/services_links.h"
+#include "menus/ui_manager.h"
+#include "platform/animator.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "progress/back_button_action.h"
+#include "progress/data_holder.h"
+#include "progress/level_loader.h"
+#include "progress/rate_panel.h"
+#include "scenes/board_scene.h"
+#include "scenes/labels.h"
+#include "scenes/level_builder.h"
+
+namespace tomeli {
+
+namespace {
+
+pf::GameObject& node(pf::World& w, const std::string& name, pf::Transform* parent = nullptr) {
+  return w.create(name, parent);
+}
+
+// A localised label.
+pf::Text& label(pf::World& w, pf::Transform& parent, const std::string& name, const std::string& key, pf::Rect r,
+                float size = 28) {
+  auto& o = node(w, name, &parent);
+  auto& t = o.addComponent<pf::Text>();
+  t.rect = r;
+  t.fontSize = size;
+  o.addComponent<Localization>()._Langauges = tomeli::label(key);
+  return t;
+}
+
+pf::Image& panelBackground(pf::GameObject& panel, pf::Color c) {
+  auto& bg = panel.addComponent<pf::Image>();
+  bg.rect = {0, 0, kScreenWidth, kScreenHeight};
+  bg.sprite = "panel";
+  bg.color = c;
+  return bg;
+}
+
+// A button with an image and, when `key` is given, a localised caption.
+pf::Button& button(pf::World& w, pf::Transform& parent, const std::string& name, pf::Rect r, const std::string& sprite,
+                   const std::string& key = {}) {
+  auto& o = node(w, name, &parent);
+  auto& img = o.addComponent<pf::Image>();
+  img.rect = r;
+  img.sprite = sprite;
+  auto& b = o.addComponent<pf::Button>();
+  b.rect = r;
+  b.targetGraphic = &img;
+  if (!key.empty()) label(w, o.transform(), name + " Label", key, r, 26);
+  return b;
+}
+
+}  // namespace
+
+void buildIntroScene(pf::World& world) {
+  auto& root = node(world, "Intro");
+  root.addComponent<pf::EventSystem>();
+  auto& title = node(world, "Title", &root.transform());
+  auto& effect = title.addComponent<NameEffect>();
+  const char* letters = "TOMELI";
+  for (int i = 0; i < 6; ++i) {
+    auto& c = node(world, std::string("Connector ") + letters[i], &title.transform());
+    c.transform().localPosition = {static_cast<float>(i) - 2.5f, 0, 0};
+    c.transform().localScale = {0.8f, 1, 1};
+    c.addComponent<pf::MeshRenderer>().mesh = "connector";
+    c.addComponent<pf::TextMesh>().text = std::string(1, letters[i]);
+    effect.connectors.push_back(&c.transform());
+  }
+  auto& sound = node(world, "Intro Sound", &root.transform()).addComponent<pf::AudioSource>();
+  sound.clip = pf::makeClip("intro", 2.0f);
+  effect._audio = &sound;
+  // The intro's opening moment ends half a second in; then the title reveals itself.
+  auto& cue = root.addComponent<IntroCue>();
+  cue.title = &effect;
+  cue.delay = 0.5f;
+  root.addComponent<FrameRate>();
+}
+
+void buildGameScene(pf::World& world, const GameSetup& setup) {
+  std::vector<pf::Prefab> templates;
+  for (const LevelDesc& l : setup.levels) templates.push_back(levelTemplate(l));
+  BoardSceneParts parts = buildBoardScene(world, std::move(templates));
+  auto& data = *parts.state->getComponent<DataHolder>();
+  data.rate1 = setup.rate1;
+  data.rate2 = setup.rate2;
+  data.rate3 = setup.rate3;
+  data.rate4 = setup.rate4;
+  LevelLoader& loader = *parts.loader;
+  auto* pool = parts.audio->getComponent<AudioManager>();
+
+  auto& services = node(world, "Services");
+  services.addComponent<pf::EventSystem>();
+  services.addComponent<FrameRate>();
+  auto& share = services.addComponent<Share>();
+  auto& links = services.addComponent<OpenLink>();
+  auto& back = services.addComponent<BackButtonAction>();
+  data.backButton = &back;
+
+  auto& music = node(world, "Music Player");
+  auto& musicSource = music.addComponent<pf::AudioSource>();
+  musicSource.clip = pf::makeClip("music", 96.0f);
+  musicSource.loop = true;
+  music.addComponent<MusicPlayer>();
+  music.setActive(false);
+
+  pf::World& w = world;
+  auto& canvas = node(w, "Canvas");
+  pf::Transform& ui = canvas.transform();
+  const pf::Color panelColour{0.08f, 0.09f, 0.12f, 0.94f};
+
+  // The menu manager, its tip and the level buttons.
+  auto& menu = canvas.addComponent<UI_Manager>();
+  menu.musicOff = "music-off";
+  menu.musicOn = "music-on";
+  menu.SoundOff = "sound-off";
+  menu.soundOn = "sound-on";
+  menu.hapticOff = "haptic-off";
+  menu.haptiOn = "haptic-on";
+  menu.icloudOff = "cloud-off";
+  menu.icloudOn = "cloud-on";
+  menu.musicPlayer = &music;
+  loader.ui_Manager = &menu;
+
+  auto& next = button(w, ui, "Next", {440, 850, 80, 80}, "next");
+  next.onClick.push_back([&loader] { loader.LoadNextLevel(); });
+  auto& previous = button(w, ui, "Previous", {20, 850, 80, 80}, "previous");
+  previous.onClick.push_back([&loader] { loader.LoadPreviousLevel(); });
+  loader.nextButton = &next;
+  loader.previousButton = &previous;
+  auto& menuButton = button(w, ui, "Menu", {230, 850, 80, 80}, "menu");
+  for (pf::Button* b : {&next, &previous, &menuButton}) menu.images.push_back(b->targetGraphic);
+
+  auto& tip = node(w, "Tip", &ui);
+  auto& tipText = label(w, tip.transform(), "Tip Text", "tip", {40, 110, 460, 110}, 26);
+  tipText.gameObject().addComponent<TipText>().menuButton = &menuButton.gameObject();
+  menu.tip = &tip;
+
+  // Settings panel.
+  auto& settings = node(w, "Settings Panel", &ui);
+  panelBackground(settings, panelColour);
+  label(w, settings.transform(), "Settings Title", "settings", {70, 760, 400, 70}, 40);
+  menu.music = &button(w, settings.transform(), "Music", {170, 650, 200, 70}, "music-on", "music");
+  menu.music->onClick.push_back([&menu] { menu.ToggleMusic(); });
+  menu.sound = &button(w, settings.transform(), "Sound", {170, 565, 200, 70}, "sound-on", "sound");
+  menu.sound->onClick.push_back([&menu] { menu.ToggleSound(); });
+  menu.haptic = &button(w, settings.transform(), "Haptics", {170, 480, 200, 70}, "haptic-on", "haptics");
+  menu.haptic->onClick.push_back([&menu] { menu.ToggleHaptic(); });
+  menu.icloud = &button(w, settings.transform(), "Cloud", {170, 395, 200, 70}, "cloud-on", "cloud");
+  menu.icloud->onClick.push_back([&menu] { menu.ToggleIcloud(); });
+  auto& rateUs = button(w, settings.transform(), "Rate Us", {170, 310, 200, 70}, "rate", "rate_us");
+  rateUs.onClick.push_back([&menu] { menu.RateUs(storePageAddress()); });
+  auto& shareButton = button(w, settings.transform(), "Share", {170, 225, 200, 70}, "share", "share");
+  shareButton.onClick.push_back([&share] { share.ShareGame(); });
+  auto& creditsButton = button(w, settings.transform(), "Credits", {170, 140, 200, 70}, "credits", "credits");
+  auto& close = button(w, settings.transform(), "Close", {450, 860, 70, 70}, "close");
+  for (pf::Button* b : {menu.music.get(), menu.sound.get(), menu.haptic.get(), menu.icloud.get()})
+    menu.images.push_back(b->targetGraphic);
+  settings.setActive(false);
+  menuButton.onClick.push_back([&settings, pool] {
+    settings.setActive(true);
+    if (pool) pool->PlayUIOpen();
+  });
+  close.onClick.push_back([&settings, pool] {
+    settings.setActive(false);
+    if (pool) pool->PlayUIClose();
+  });
+
+  // Credits.
+  auto& credits = node(w, "Credits Panel", &ui);
+  panelBackground(credits, panelColour);
+  label(w, credits.transform(), "Credits Title", "credits", {70, 700, 400, 70}, 40);
+  label(w, credits.transform(), "Credits Text", "credits_text", {40, 450, 460, 160}, 28);
+  auto& creditsBack = button(w, credits.transform(), "Credits Back", {170, 200, 200, 70}, "back", "back");
+  auto& studioLink = button(w, credits.transform(), "Studio Link", {170, 300, 200, 70}, "link", "rate_us");
+  studioLink.onClick.push_back([&links] { links.Open(storePageAddress()); });
+  credits.setActive(false);
+  creditsButton.onClick.push_back([&credits, &settings, &loader] {
+    settings.setActive(false);
+    credits.setActive(true);
+    loader.CreditScreenOn();
+  });
+  creditsBack.onClick.push_back([&credits, &loader] {
+    credits.setActive(false);
+    loader.CreditScreenOff();
+  });
+
+  // Rating prompt.
+  auto& rate = node(w, "Rate Panel", &ui);
+  panelBackground(rate, panelColour);
+  label(w, rate.transform(), "Rate Text", "rate_question", {40, 520, 460, 140}, 30);
+  auto& ratePanel = rate.addComponent<RatePanel>();
+  ratePanel._backButton = &back;
+  ratePanel.animator = &rate.addComponent<pf::Animator>();
+  auto& rateButton = button(w, rate.transform(), "Rate", {170, 400, 200, 80}, "rate", "rate");
+  rateButton.onClick.push_back([&ratePanel] { ratePanel.Rate(); });
+  auto& later = button(w, rate.transform(), "Later", {170, 300, 200, 80}, "later", "later");
+  later.onClick.push_back([&ratePanel] { ratePanel.Hide(); });
+  ratePanel.button = &later;
+  data.ratePanel = &rate;
+  data.noButton = &later;
+  rate.setActive(false);
+
+  // Language chooser, shown until a language is confirmed.
+  auto& chooser = node(w, "Language Panel", &ui);
+  panelBackground(chooser, panelColour);
+  label(w, chooser.transform(), "Language Title", "choose_language", {40, 640, 460, 80}, 34);
+  auto& selection = chooser.addComponent<LanguageSelection>();
+  auto& nameObj = node(w, "Language Name", &chooser.transform());
+  auto& name = nameObj.addComponent<pf::Text>();
+  name.rect = {120, 480, 300, 70};
+  name.fontSize = 36;
+  selection.languageText = &name;
+  for (int i = 0; i < kLanguageCount; ++i) selection.languages.push_back(tomeli::label("language").of(i));
+  auto& stepBack = button(w, chooser.transform(), "Language Back", {40, 480, 70, 70}, "previous");
+  stepBack.onClick.push_back([&selection] { selection.SelectLanguage(-1); });
+  auto& stepOn = button(w, chooser.transform(), "Language Next", {430, 480, 70, 70}, "next");
+  stepOn.onClick.push_back([&selection] { selection.SelectLanguage(+1); });
+  auto& ok = button(w, chooser.transform(), "Language OK", {170, 300, 200, 80}, "ok", "ok");
+  pf::World* wp = &world;
+  ok.onClick.push_back([&data] { data.SaveLanguage(); });
+  ok.onClick.push_back([wp] {
+    // Every text shows the language just confirmed.
+    for (Localization* l : wp->findAll<Localization>()) l->Localize();
+  });
+  ok.onClick.push_back([&chooser] { chooser.setActive(false); });
+  selection.ok = &ok;
+
+  // Decorations around the board.
+  auto& deco = node(w, "Decorations");
+  deco.transform().localPosition = {-3, -1, 10};
+  deco.addComponent<RandomColor>();
+  for (int i = 0; i < 5; ++i) {
+    auto& bit = node(w, "Deco " + std::to_string(i), &deco.transform());
+    bit.transform().localPosition = {static_cast<float>(i) * 2.5f, 0, static_cast<float>(i % 2)};
+    bit.transform().localScale = {0.4f, 0.4f, 0.4f};
+    bit.addComponent<pf::MeshRenderer>().mesh = "cube";
+    if (i % 2 == 0)
+      bit.addComponent<RandomRotate>().speed = 0.2f;
+    else
+      bit.addComponent<SimpleRotator>().speed = 25;
+  }
+}
+
+void addGameScenes(pf::World& world, GameSetup setup) {
+  world.addScene(0, [](pf::World& w) { buildIntroScene(w); });
+  auto shared = std::make_shared<GameSetup>(std::move(setup));
+  world.addScene(1, [shared](pf::World& w) { buildGameScene(w, *shared); });
+}
+
+}  // namespace tomeli

@@ -1,0 +1,28 @@
+// The game's two scenes as scene data: the intro (scene 0), whose title reveal loads the
+// game scene (scene 1) with the persistent state, sound pool, haptics, the level loader and
+// every level, the menus, the language chooser, the rating prompt, the back key, sharing,
+// links, credits and decorations.
+#pragma once
+#include <vector>
+
+#include "platform/world.h"
+#include "scenes/level_text.h"
+
+namespace tomeli {
+
+// The screen the controls are laid out on (pixels, y up); a front-end scales it.
+inline constexpr float kScreenWidth = 540, kScreenHeight = 960;
+
+struct GameSetup {
+  std::vector<LevelDesc> levels;
+  // Level indices whose clearing may open the rating prompt.
+  int rate1 = 4, rate2 = 11, rate3 = 24, rate4 = 39;
+};
+
+// Registers scene 0 (intro) and scene 1 (game) with the world; load scene 0 to start.
+void addGameScenes(pf::World& world, GameSetup setup);
+
+void buildIntroScene(pf::World& world);
+void buildGameScene(pf::World& world, const GameSetup& setup);
+
+}  // namespace tomeli
