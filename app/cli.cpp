@@ -31,6 +31,10 @@ const char* kUsage =
     "                                     run the whole game headless from the intro with a\n"
     "                                     script (wait S, swipe RUL, tap NAME, key back,\n"
     "                                     settle, pause, resume, quit) and print what it does\n"
+    "  solve FILE [--max-swipes N]        the shortest clearing swipes of a level, by a\n"
+    "                                     breadth-first search on the real game\n"
+    "  check [DIR]                        parse, build and solve every level of the pack (or\n"
+    "                                     of DIR) and compare each par with the optimum\n"
     "  help                               this text\n";
 
 std::string seconds(double t) {
@@ -190,6 +194,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   if (cmd == "play-script") return playScript(rest, out, err);
   if (cmd == "run-script") return runScript(rest, out, err);
+  if (cmd == "solve") return solveCommand(rest, out, err);
+  if (cmd == "check") return checkCommand(rest, out, err);
   if (cmd == "play") {
     out << "tomeli: there is no interactive front-end yet (the terminal and window front-ends are\n"
            "still to come). Playing the first level headless instead:\n\n";

@@ -15,6 +15,10 @@ std::optional<LevelDesc> loadLevelFile(const std::string& path, std::ostream& er
 // tomeli play-script FILE --swipes RRUL
 int playScript(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// tomeli solve FILE; tomeli check [DIR]
+int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tomeli

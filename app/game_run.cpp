@@ -136,7 +136,7 @@ void GameRun::pause(bool paused) {
 
 void GameRun::quit() {
   if (quitted_) return;
-  say("quit");
+  say("quit notification");
   world_.notifyQuit();
   watch();
   quitted_ = true;

@@ -12,7 +12,6 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kSide = 10;  // 10 x 10 blocks
 constexpr int kVolumes = 40;
-constexpr int kCasts = 100;
 
 class Slider : public pf::Component {
  public:
@@ -30,19 +29,20 @@ class Slider : public pf::Component {
 class Caster : public pf::Component {
  public:
   std::vector<pf::Transform*> from;
+  int casts = 100;
   size_t hits = 0;
 
  protected:
   void update() override {
     static const pf::Vec3 dirs[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (int i = 0; i < kCasts; ++i) {
+    for (int i = 0; i < casts; ++i) {
       pf::Transform* t = from[static_cast<size_t>(i) % from.size()];
       hits += world().physics().raycastAll(world(), t->position(), dirs[i % 4], 2.0f * kSide).size();
     }
   }
 };
 
-void buildBoard(pf::World& world, Caster*& caster) {
+void buildBoard(pf::World& world, Caster*& caster, int casts) {
   pf::GameObject& level = world.create("level");
   std::vector<pf::Transform*> blocks;
   for (int z = 0; z < kSide; ++z) {
@@ -63,19 +63,22 @@ void buildBoard(pf::World& world, Caster*& caster) {
   }
   for (int i = 0; i < kVolumes; ++i) {
     pf::GameObject& v = world.create("target", &level.transform());
-    v.transform().localPosition = {2.0f * static_cast<float>(i % kSide) + 1.0f, 0.5f, 2.0f * static_cast<float>(i / kSide * 2)};
+    // Between two blocks of a row, where the sliders reach into them.
+    v.transform().localPosition = {2.0f * static_cast<float>(i % kSide) + 1.0f, 0.5f,
+                                   4.0f * static_cast<float>(i / kSide)};
     auto& c = v.addComponent<pf::Collider>();
     c.isTrigger = true;
     c.size = {0.9f, 0.9f, 0.9f};
   }
   caster = &world.create("controls", &level.transform()).addComponent<Caster>();
   caster->from = blocks;
+  caster->casts = casts;
 }
 
 void BM_WorldStep(benchmark::State& state) {
   pf::World world;
   Caster* caster = nullptr;
-  buildBoard(world, caster);
+  buildBoard(world, caster, static_cast<int>(state.range(0)));
   world.step(kDt);  // starts everything
   caster->hits = 0;
   for (auto _ : state) world.step(kDt);
@@ -83,6 +86,7 @@ void BM_WorldStep(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(caster->hits), benchmark::Counter::kAvgIterations);
   state.counters["objects"] = static_cast<double>(world.objectCount());
 }
-BENCHMARK(BM_WorldStep)->Unit(benchmark::kNanosecond);
+// The argument is the ray casts a frame; 0 shows what the rest of the frame costs.
+BENCHMARK(BM_WorldStep)->ArgName("casts")->Arg(100)->Arg(0)->Unit(benchmark::kNanosecond);
 
 }  // namespace

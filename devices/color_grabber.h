@@ -19,6 +19,9 @@ class ColorGrabber : public pf::Component {
  public:
   pf::MaterialPtr currentMaterial;
 
+  pf::GameObject* holding() const { return holdingObject.get(); }
+  void setHolding(pf::GameObject* o) { holdingObject = o; }  // restoring a saved board
+
  protected:
   void onTouchBegin(pf::Collider& other) override;
   void onTouchEnd(pf::Collider& other) override;

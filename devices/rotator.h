@@ -24,6 +24,11 @@ class Rotator : public pf::Component {
   void CallRotation();
   bool turning() const { return rotating; }
   pf::Quat target() const { return targetRotation; }
+  // Puts a saved board back (the solver): the pose and the target of the last turn.
+  void restore(pf::Quat rotation, pf::Quat target) {
+    transform().setRotation(rotation);
+    targetRotation = target;
+  }
 
  protected:
   void start() override;
@@ -44,6 +49,7 @@ class RotatorArm : public pf::Component {
 
  public:
   bool armed() const { return blockMoved; }
+  void setArmed(bool on) { blockMoved = on; }  // restoring a saved board
 
  protected:
   void onEnable() override;

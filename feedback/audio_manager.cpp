@@ -5,7 +5,7 @@
 
 namespace tomeli {
 
-pf::Ref<AudioManager> AudioManager::instance;
+thread_local pf::Ref<AudioManager> AudioManager::instance;
 
 void AudioManager::onCreate() {
   if (instance && instance.get() != this) {

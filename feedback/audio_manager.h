@@ -16,7 +16,7 @@ class AudioManager : public pf::Component {
   pf::Ref<pf::AudioSource> _audiosourceMove;
   pf::ClipPtr move, block, glow, levelClear, portalIn, portalOut, colorChange, rotate, colorChangeEffect, uiOpen,
       uiClose, uiClick;
-  static pf::Ref<AudioManager> instance;
+  static thread_local pf::Ref<AudioManager> instance;  // one per thread, as DataHolder
   bool portalPlaying = false;
   pf::Ref<DataHolder> _data;
 

@@ -4,7 +4,7 @@
 
 namespace tomeli {
 
-pf::Ref<HapticEffects> HapticEffects::instance;
+thread_local pf::Ref<HapticEffects> HapticEffects::instance;
 
 void HapticEffects::onCreate() {
   if (instance && instance.get() != this) {

@@ -9,7 +9,7 @@ class DataHolder;
 
 class HapticEffects : public pf::Component {
  public:
-  static pf::Ref<HapticEffects> instance;
+  static thread_local pf::Ref<HapticEffects> instance;  // one per thread, as DataHolder
   pf::Ref<DataHolder> _data;
 
   void PlayButtonClick();

@@ -2,7 +2,7 @@
 
 namespace tomeli {
 
-pf::Ref<GameCenter> GameCenter::instance;
+thread_local pf::Ref<GameCenter> GameCenter::instance;
 
 std::string storePageAddress() { return "https://play.google.com/store/apps/details?id=com.pavroth.tomeli"; }
 

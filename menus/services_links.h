@@ -35,7 +35,7 @@ class FrameRate : public pf::Component {
 
 class GameCenter : public pf::Component {
  public:
-  static pf::Ref<GameCenter> instance;
+  static thread_local pf::Ref<GameCenter> instance;
   void ReportScore(int64_t) {}
   void ReportAchievement(const std::string&) {}
   void OpenGameCenter() {}

@@ -51,6 +51,8 @@ Collider::Box Collider::worldBox() const {
   Quat r;
   transform().worldPose(center, c, r, lossy);
   Vec3 half = scaled(size, lossy) * 0.5f;
+  // A mirrored (negative) scale flips the half-size, not the box.
+  half = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
   if (r.w == 1.0f) return {c - half, c + half};
   // Box around the rotated box: project each world axis.
   Vec3 ax = r * Vec3{half.x, 0, 0}, ay = r * Vec3{0, half.y, 0}, az = r * Vec3{0, 0, half.z};
@@ -90,17 +92,13 @@ std::vector<RayHit> Physics::raycastAll(World& world, Vec3 origin, Vec3 directio
   return hits;
 }
 
-void Physics::step(World& world) {
-  (void)world;
+std::vector<Physics::Contact> Physics::overlapsNow() const {
   std::vector<Collider*> triggers, bodies;
   for (Collider* c : colliders_) {
     if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
     if (c->isTrigger) triggers.push_back(c);
     if (c->isBody()) bodies.push_back(c);
   }
-
-  // Pairs with a switched-off or destroyed side are dropped without an end.
-  std::erase_if(contacts_, [](const Contact& k) { return !k.trigger || !k.body || !usable(*k.trigger) || !usable(*k.body); });
 
   std::vector<Contact> now;
   std::vector<Collider::Box> bodyBoxes;
@@ -114,6 +112,15 @@ void Physics::step(World& world) {
       if (overlaps(tb, bodyBoxes[i])) now.push_back({t, b});
     }
   }
+  return now;
+}
+
+void Physics::seedContacts(World&) { contacts_ = overlapsNow(); }
+
+void Physics::step(World&) {
+  // Pairs with a switched-off or destroyed side are dropped without an end.
+  std::erase_if(contacts_, [](const Contact& k) { return !k.trigger || !k.body || !usable(*k.trigger) || !usable(*k.body); });
+  std::vector<Contact> now = overlapsNow();
 
   auto has = [](const std::vector<Contact>& v, const Contact& k) {
     for (auto& x : v)

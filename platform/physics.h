@@ -54,6 +54,8 @@ class Physics {
   // One contact pass (frame loop step 3).
   void step(World& world);
   void forget(const Collider& c);
+  // Takes the contacts as they stand now without telling anyone (a saved board put back).
+  void seedContacts(World& world);
   // The engine keeps every collider here, in creation order.
   void add(Collider* c) { colliders_.push_back(c); }
   void dropDestroyed();
@@ -63,6 +65,7 @@ class Physics {
     Ref<Collider> trigger;
     Ref<Collider> body;
   };
+  std::vector<Contact> overlapsNow() const;
   std::vector<Contact> contacts_;
   std::vector<Collider*> colliders_;
 };

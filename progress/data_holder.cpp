@@ -5,7 +5,7 @@
 
 namespace tomeli {
 
-pf::Ref<DataHolder> DataHolder::instance;
+thread_local pf::Ref<DataHolder> DataHolder::instance;
 
 void DataHolder::onCreate() {
   if (instance && instance.get() != this) {

@@ -14,7 +14,8 @@ class BackButtonAction;
 
 class DataHolder : public pf::Component {
  public:
-  static pf::Ref<DataHolder> instance;
+  // One per thread: the solver runs games side by side, one on each thread.
+  static thread_local pf::Ref<DataHolder> instance;
   int levelID = 0;
   int clearedLevels = 0;
   int languageID = 0;

@@ -83,23 +83,23 @@ TEST_F(Timing, DueCallsRunEarliestFirstThenInTheOrderAsked) {
   EXPECT_EQ(take(), (Log{"host.update", "chained@2"})) << "a call asked for by a due call waits a frame";
 }
 
+// Destroyed before the frame, or by an earlier call of the same frame: either way it never runs.
 TEST_F(Timing, DelayedCallsEndWithTheirObject) {
   GameObject& doomed = world.create("doomed");
   Probe& d = probe(doomed, "d");
-  d.invoke("Never", 0.1f, [&] { log.push_back("never"); });
+  d.invoke("Never", 0.05f, [&] { log.push_back("doomed ran"); });
   world.destroy(doomed);
   EXPECT_FALSE(d.isInvoking("Never"));
-  pftest::stepFrames(world, 12);
-  for (auto& line : log) EXPECT_NE(line, "never");
-}
-
-TEST_F(Timing, ADueCallWhoseObjectIsDestroyedEarlierInTheSameFrameDoesNotRun) {
   GameObject& victim = world.create("victim");
   Probe& v = probe(victim, "v");
   p.invoke("Kill", 0.05f, [&] { world.destroy(victim); });
   v.invoke("Late", 0.05f, [&] { log.push_back("victim ran"); });
   world.step(0.1f);
-  for (auto& line : take()) EXPECT_NE(line, "victim ran");
+  pftest::stepFrames(world, 10);
+  for (auto& line : take()) {
+    EXPECT_NE(line, "doomed ran");
+    EXPECT_NE(line, "victim ran");
+  }
 }
 
 // ---- routines ----
@@ -119,7 +119,6 @@ TEST_F(Timing, ARoutineRunsItsFirstStepInsideTheCallAndThenWaits) {
   EXPECT_EQ(take(), (Log{"first@1"}));
   EXPECT_EQ(world.runningRoutines(), 1u);
   EXPECT_FALSE(world.idle());
-  p.whenUpdated = nullptr;
   pftest::stepFrames(world, 14);
   Log got;
   for (auto& l : take())

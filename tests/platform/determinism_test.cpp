@@ -80,8 +80,12 @@ class Wanderer : public pf::Component {
     if (rnd.rangeInt(0, 50) == 0)
       invoke("Report", rnd.range(0, 0.5f), [this] { *out << "report " << gameObject().name << "\n"; });
   }
-  void onTouchBegin(pf::Collider& other) override { *out << gameObject().name << " in " << other.gameObject().name << "\n"; }
-  void onTouchEnd(pf::Collider& other) override { *out << gameObject().name << " out " << other.gameObject().name << "\n"; }
+  void onTouchBegin(pf::Collider& other) override {
+    *out << gameObject().name << " in " << other.gameObject().name << "\n";
+  }
+  void onTouchEnd(pf::Collider& other) override {
+    *out << gameObject().name << " out " << other.gameObject().name << "\n";
+  }
 };
 
 class Caster : public pf::Component {

@@ -108,7 +108,8 @@ TEST_F(Lifecycle, ComponentsMadeByAStartAreStartedInTheSameFrame) {
   GameObject& o = world.create("o");
   probe(o, "a").whenStarted = [&](Probe&) { probe(world.create("made"), "m"); };
   world.step(kDt);
-  EXPECT_EQ(take(), (Log{"a.create", "a.enable", "a.start", "m.create", "m.enable", "m.start", "a.update", "m.update"}));
+  EXPECT_EQ(take(),
+            (Log{"a.create", "a.enable", "a.start", "m.create", "m.enable", "m.start", "a.update", "m.update"}));
 }
 
 // Pause and quit reach every created component, active or not, so a switched-off object can

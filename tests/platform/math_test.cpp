@@ -63,7 +63,8 @@ TEST(Quat, EulerAnglesRoundTripIntoZeroTo360) {
       EXPECT_GE(a, 0.0f);
       EXPECT_LT(a, 360.0f);
     }
-    EXPECT_TRUE(pf::sameRotation(Quat::euler(back), q) || pf::sameRotation(Quat::euler(back), Quat{-q.x, -q.y, -q.z, -q.w}))
+    Quat again = Quat::euler(back);  // q and -q are the same turn
+    EXPECT_TRUE(pf::sameRotation(again, q) || pf::sameRotation(again, Quat{-q.x, -q.y, -q.z, -q.w}))
         << e.x << " " << e.y << " " << e.z << " came back as " << back.x << " " << back.y << " " << back.z;
   }
   EXPECT_TRUE(near(Quat::euler(-90, 0, 0).eulerAngles(), {270, 0, 0}, 1e-3f));

@@ -130,7 +130,8 @@ TEST_F(Touches, ASwitchedOffVolumeReportsNothingAndOnReturnEveryBodyInside) {
     arrives.transform().localPosition = {-0.2f, 0, 0};
     EXPECT_TRUE(stepTouches(2).empty()) << way.name;
     way.set(true);
-    EXPECT_EQ(stepTouches(), (Log{"vol.begin stays", "stays.begin volume", "vol.begin arrives", "arrives.begin volume"}))
+    EXPECT_EQ(stepTouches(),
+              (Log{"vol.begin stays", "stays.begin volume", "vol.begin arrives", "arrives.begin volume"}))
         << way.name;
     for (GameObject* o : {&stays, &leaves, &arrives}) world.destroy(*o);
     world.step(kDt);
