@@ -1,0 +1,135 @@
+#include "app/board_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/session.h"
+#include "board/controls.h"
+#include "board/game_manager.h"
+#include "board/movement.h"
+#include "board/target_point.h"
+#include "devices/color_grabber.h"
+#include "devices/move_cube.h"
+#include "devices/portal.h"
+#include "devices/rotator.h"
+#include "platform/render.h"
+
+namespace tomeli {
+
+Board::Board(Session& s) : session_(&s) {
+  pf::World& w = s.world();
+  controls_ = s.controls();
+  game_ = s.game();
+  if (controls_)
+    for (auto& b : controls_->blocks) blocks_.push_back(b.get());
+  for (pf::GameObject* p : w.findAllWithTag("ColorPath")) {
+    paths_.push_back(p->getComponent<pf::MeshRenderer>());
+    pf::Transform* rim = p->transform().find("Rim");
+    rims_.push_back(rim ? rim->gameObject().getComponent<pf::MeshRenderer>() : nullptr);
+  }
+  changers_ = w.findAll<ColorGrabber>();
+  rotators_ = w.findAll<Rotator>();
+  arms_ = w.findAll<RotatorArm>();
+  targets_ = w.findAll<TargetPoint>();
+  doors_ = w.findAll<Portal>();
+  cubes_ = w.findAll<MoveCube>();
+}
+
+int Board::blockIndex(const void* o) const {
+  for (size_t i = 0; i < blocks_.size(); ++i)
+    if (&blocks_[i]->gameObject() == o) return static_cast<int>(i);
+  return -1;
+}
+
+BoardState Board::save() const {
+  BoardState s;
+  for (Movement* m : blocks_) {
+    s.blocks.push_back(m->transform().position());
+    s.charged.push_back(m->chargeDot && m->chargeDot->activeSelf());
+  }
+  for (pf::MeshRenderer* r : paths_) s.paths.push_back(r && r->sharedMaterial ? r->sharedMaterial->color : pf::Color{});
+  for (ColorGrabber* g : changers_) {
+    s.changers.push_back(g->currentMaterial ? g->currentMaterial->color : pf::Color{});
+    s.changerHolding.push_back(blockIndex(g->holding()));
+  }
+  for (Rotator* r : rotators_) {
+    s.rotations.push_back(r->transform().rotation());
+    s.targets.push_back(r->target());
+  }
+  for (RotatorArm* a : arms_) s.armed.push_back(a->armed());
+  for (TargetPoint* t : targets_) s.targetSet.push_back(t->isSet);
+  for (Portal* d : doors_) {
+    s.doorBlock.push_back(blockIndex(d->blockOnMe.get()));
+    s.doorFlags.push_back(static_cast<uint8_t>(d->hasBlock | (d->ignore << 1)));
+  }
+  for (MoveCube* c : cubes_) s.cubes.push_back(c->transform().position());
+  return s;
+}
+
+void Board::restore(const BoardState& s) const {
+  pf::World& w = session_->world();
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    pf::Transform& t = blocks_[i]->transform();
+    t.setParent(&t.root(), true);
+    t.setPosition(s.blocks[i]);
+    t.setRotation(pf::Quat::identity());
+    if (blocks_[i]->chargeDot) blocks_[i]->chargeDot->setActive(s.charged[i]);
+  }
+  for (size_t i = 0; i < paths_.size(); ++i) {
+    auto m = pf::makeMaterial("path", s.paths[i]);
+    if (paths_[i]) paths_[i]->setMaterial(m);
+    if (rims_[i]) rims_[i]->setMaterial(m);
+  }
+  for (size_t i = 0; i < changers_.size(); ++i) {
+    changers_[i]->currentMaterial = pf::makeMaterial("changer", s.changers[i]);
+    int h = s.changerHolding[i];
+    changers_[i]->setHolding(h >= 0 ? &blocks_[static_cast<size_t>(h)]->gameObject() : nullptr);
+  }
+  for (size_t i = 0; i < rotators_.size(); ++i) rotators_[i]->restore(s.rotations[i], s.targets[i]);
+  for (size_t i = 0; i < arms_.size(); ++i) arms_[i]->setArmed(s.armed[i]);
+  for (size_t i = 0; i < targets_.size(); ++i) targets_[i]->isSet = s.targetSet[i];
+  for (size_t i = 0; i < doors_.size(); ++i) {
+    int b = s.doorBlock[i];
+    doors_[i]->blockOnMe = b >= 0 ? &blocks_[static_cast<size_t>(b)]->gameObject() : nullptr;
+    doors_[i]->hasBlock = s.doorFlags[i] & 1;
+    doors_[i]->ignore = s.doorFlags[i] & 2;
+    doors_[i]->holdingObject.reset();
+  }
+  for (size_t i = 0; i < cubes_.size(); ++i) cubes_[i]->transform().setPosition(s.cubes[i]);
+  controls_->steadyBlocks = controls_->blockCount();
+  controls_->readyToMoveBlocks = controls_->blockCount();
+  controls_->rotating = controls_->teleporting = false;
+  game_->win = false;
+  // The volumes touch what lies in them now, as if it had come to rest there.
+  w.physics().seedContacts(w);
+}
+
+// Quantised to 1e-3 so that positions the game holds equal (within 1e-5) share a key.
+std::string Board::key(const BoardState& s) const {
+  auto q = [](float v) { return std::to_string(std::llround(static_cast<double>(v) * 1000.0)); };
+  auto qc = [&](const pf::Color& c) { return q(c.r) + "," + q(c.g) + "," + q(c.b); };
+  std::vector<std::string> bs;
+  for (size_t i = 0; i < blocks_.size(); ++i)
+    bs.push_back(qc(blocks_[i]->myColor) + "@" + q(s.blocks[i].x) + "," + q(s.blocks[i].y) + "," + q(s.blocks[i].z) +
+                 (s.charged[i] ? "*" : ""));
+  std::sort(bs.begin(), bs.end());
+  std::string k;
+  for (auto& b : bs) k += b + ";";
+  k += "|";
+  for (auto& c : s.paths) k += qc(c) + ";";
+  k += "|";
+  for (size_t i = 0; i < s.changers.size(); ++i) k += qc(s.changers[i]) + ":" + std::to_string(s.changerHolding[i]) + ";";
+  k += "|";
+  for (auto& r : s.targets) k += q(r.x) + "," + q(r.y) + "," + q(r.z) + "," + q(r.w) + ";";
+  k += "|";
+  for (bool a : s.armed) k += a ? '1' : '0';
+  k += "|";
+  for (bool t : s.targetSet) k += t ? '1' : '0';
+  k += "|";
+  for (size_t i = 0; i < s.doorBlock.size(); ++i) k += std::to_string(s.doorBlock[i]) + ":" + std::to_string(s.doorFlags[i]) + ";";
+  k += "|";
+  for (auto& c : s.cubes) k += q(c.x) + "," + q(c.z) + ";";
+  return k;
+}
+
+}  // namespace tomeli
