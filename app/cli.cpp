@@ -12,6 +12,7 @@
 #include "board/game_manager.h"
 #include "board/movement.h"
 #include "scenes/board_text.h"
+#include "scenes/pack.h"
 
 namespace tomeli {
 
@@ -51,21 +52,13 @@ struct ClearWatch {
 }  // namespace
 
 std::optional<LevelDesc> loadLevelFile(const std::string& path, std::ostream& err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err << path << ": cannot open the level file\n";
+  std::string error;
+  auto text = readTextFile(path, kMaxLevelFileBytes, error);
+  if (!text) {
+    err << error << "\n";
     return std::nullopt;
   }
-  std::string text;
-  char buf[4096];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxLevelFileBytes) {
-      err << path << ": too large for a level file (over 1 MiB)\n";
-      return std::nullopt;
-    }
-  }
-  ParseResult r = parseLevel(text, path);
+  ParseResult r = parseLevel(*text, path);
   for (const LevelError& e : r.errors) err << e.text() << "\n";
   return r.level;
 }

@@ -22,24 +22,30 @@ std::optional<std::string> readPackFile(const std::string& dir, const std::strin
     if (!f) errors.push_back("levels/" + name + ": not in the compiled-in levels");
     return f ? std::optional<std::string>(std::string(*f)) : std::nullopt;
   }
-  const std::string path = dir + "/" + name;
+  std::string error;
+  auto text = readTextFile(dir + "/" + name, kMaxFileBytes, error);
+  if (!text) errors.push_back(error);
+  return text;
+}
+}  // namespace
+
+std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    errors.push_back(path + ": cannot open");
+    error = path + ": cannot open";
     return std::nullopt;
   }
   std::string text;
   char buf[4096];
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     text.append(buf, static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) {
-      errors.push_back(path + ": larger than 1 MiB");
+    if (text.size() > maxBytes) {
+      error = path + ": larger than " + std::to_string(maxBytes / 1024) + " KiB";
       return std::nullopt;
     }
   }
   return text;
 }
-}  // namespace
 
 LevelPack loadLevelPack(const std::string& dir) {
   LevelPack pack;

@@ -18,6 +18,9 @@ struct LevelPack {
 // An empty `dir` reads the content compiled into the binary.
 LevelPack loadLevelPack(const std::string& dir = {});
 
+// Reads a text file of at most `maxBytes`; on failure says why in `error` ("path: ...").
+std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes, std::string& error);
+
 // A compiled-in content file by its path below content/ ("text/labels.tsv").
 std::optional<std::string_view> contentFile(std::string_view path);
 
