@@ -117,6 +117,31 @@ class Watch {
   std::map<std::string, double> first_;
 };
 
+// Put on a trigger volume's object: notes when blocks begin and stop touching it.
+class TouchLog : public pf::Component {
+ public:
+  std::vector<double> begins, ends;
+
+ protected:
+  void onTouchBegin(pf::Collider& other) override {
+    if (other.gameObject().tag == "Block") begins.push_back(world().time());
+  }
+  void onTouchEnd(pf::Collider& other) override {
+    if (other.gameObject().tag == "Block") ends.push_back(world().time());
+  }
+};
+
+// Steps until the next swipe would be read (all blocks steady, no device flag), even while
+// routines such as flying drops still run.
+inline bool stepUntilInputOpens(Session& s, double maxSeconds = 5) {
+  const double until = s.world().time() + maxSeconds;
+  while (!s.controls()->atRest()) {
+    if (s.world().time() > until) return false;
+    s.step();
+  }
+  return true;
+}
+
 // Fed swipes take two frames (touch began, ended); this steps until the board rests.
 inline void swipeAndSettle(Session& s, Directions d) {
   s.swipe(d);

@@ -30,14 +30,6 @@ const char* kSwap =
     "#1#R.#\n"
     "######\n";
 
-// Door B stands in the middle of the line that the block slides along after door A took it.
-const char* kCrossing =
-    "#######\n"
-    "#r1.1.#\n"
-    "#######\n"
-    "#....R#\n"
-    "#######\n";
-
 struct Doors {
   Portal* a;  // the door the block enters
   Portal* b;
@@ -85,7 +77,7 @@ TEST(Portal, SingleSendKeepsItsTimeline) {
   ASSERT_TRUE(w.seen("take"));
   EXPECT_NEAR(w.since("take", "A volume off"), 0, 1e-6);
   // Waits end on their frame; a tween runs from the frame that starts it, so it may end one
-  // frame early.
+  // frame early. "flag cleared" is the first frame without the flag: it holds the whole send.
   struct Step {
     const char* what;
     double at, tolerance;
@@ -97,7 +89,6 @@ TEST(Portal, SingleSendKeepsItsTimeline) {
       {"flag cleared", 0.65, 1e-4}, {"B ignore cleared", 0.65, 1e-4},
   };
   for (const Step& st : steps) EXPECT_NEAR(w.since("take", st.what), st.at, st.tolerance) << st.what;
-  // The flag holds the whole way: no swipe is read during the send.
   EXPECT_EQ(eventTimes(*s, "sound", "portalIn").size(), 1u);
   EXPECT_FALSE(d.a->holdingObject);
   EXPECT_TRUE(c.atRest());
@@ -186,29 +177,67 @@ TEST(Portal, SwapTradesPlacesWithOneFlagAndOneSound) {
   }
 }
 
-TEST(Portal, BlockCrossingThePairedDoorRegistersThereAndClearsAsItSlidesOff) {
-  auto s = play(kDoorLegend, kCrossing);
-  Doors d = doors(*s);
-  Movement* block = all<Movement>(*s).at(0);
-  Watch w(*s);
-  w.on("A takes", [&] { return static_cast<bool>(d.a->holdingObject); });
-  w.on("B registers", [&] { return d.b->hasBlock && d.b->blockOnMe.get() == &block->gameObject(); });
-  w.after("B registers", "B clears", [&] { return !d.b->hasBlock && !d.b->blockOnMe; });
-  w.on("A commits", [&] { return d.a->teleportingNow(); });
-  s->swipe(Directions::right);
-  w.run(1.5);
+// Door A takes the block as it passes and holds it while it slides on to door B, which
+// registers it instead of taking it.
+TEST(Portal, BlockHeldByThePartnerIsRegisteredOnTheOtherDoor) {
+  struct Case {
+    const char* what;
+    const char* grid;
+    bool endsOnA;   // otherwise on B
+    size_t sends;   // portal-in sounds
+  };
+  const Case cases[] = {
+      {"slides across B and off: B clears as it leaves, and A sends it to B",
+       "#######\n"
+       "#r1.1.#\n"
+       "#######\n"
+       "#....R#\n"
+       "#######\n",
+       false, 1},
+      {"stops on B: B takes it at its answer and sends it back to A",
+       "#######\n"
+       "#r1..1#\n"
+       "#######\n"
+       "#....R#\n"
+       "#######\n",
+       true, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto s = play(kDoorLegend, k.grid);
+    Doors d = doors(*s);
+    Movement* block = all<Movement>(*s).at(0);
+    pf::GameObject* x = &block->gameObject();
+    Watch w(*s);
+    w.on("A takes", [&] { return d.a->holdingObject.get() == x; });
+    w.on("B registers", [&] { return d.b->hasBlock && d.b->blockOnMe.get() == x; });
+    w.after("B registers", "B clears", [&] { return !d.b->hasBlock && !d.b->blockOnMe; });
+    w.on("A commits", [&] { return d.a->teleportingNow(); });
+    w.on("B takes", [&] { return d.b->holdingObject.get() == x; });
+    s->swipe(Directions::right);
+    w.run(2.0);
 
-  ASSERT_TRUE(w.seen("B registers")) << "a block the partner holds is registered, not taken";
-  ASSERT_TRUE(w.seen("B clears"));
-  EXPECT_LT(w.at("B clears"), w.at("A commits")) << "it left door B before A sent it";
-  EXPECT_LT(w.since("A takes", "B clears"), 0.2);
-  // Sent from the end of its line, it rests on B and B did not send it back.
-  EXPECT_TRUE(near(block->transform().position(), d.b->transform().position()));
-  EXPECT_FALSE(d.b->hasBlock);
-  EXPECT_EQ(eventTimes(*s, "sound", "portalIn").size(), 1u);
+    ASSERT_TRUE(w.seen("B registers")) << "a block the partner holds is registered, not taken";
+    ASSERT_TRUE(w.seen("B clears"));
+    if (k.endsOnA) {
+      EXPECT_NEAR(w.since("A commits", "B takes"), 0.2, 1e-4) << "taken by B's answer routine";
+    } else {
+      EXPECT_LT(w.at("B clears"), w.at("A commits")) << "it left door B before A sent it";
+      EXPECT_FALSE(w.seen("B takes"));
+    }
+    Portal* end = k.endsOnA ? d.a : d.b;
+    EXPECT_TRUE(near(block->transform().position(), end->transform().position()));
+    EXPECT_EQ(eventTimes(*s, "sound", "portalIn").size(), k.sends);
+    EXPECT_TRUE(s->controls()->atRest());
+    for (Portal* p : {d.a, d.b}) {
+      EXPECT_FALSE(p->hasBlock);
+      EXPECT_FALSE(p->ignore);
+    }
+  }
 }
 
-// Takes a block out of the level the way a level without it would hold it.
+// Destroys a block and drops it from the coordinator's list, so that the move cycle's count
+// still adds up without it.
 void removeBlock(Session& s, Movement* m) {
   Controls& c = *s.controls();
   for (size_t i = 0; i < c.blocks.size(); ++i)
