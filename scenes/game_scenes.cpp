@@ -143,9 +143,10 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   auto& menuButton = button(w, ui, "Menu", {230, 850, 80, 80}, "menu");
   for (pf::Button* b : {&next, &previous, &menuButton}) menu.images.push_back(b->targetGraphic);
 
-  auto& tip = node(w, "Tip", &ui);
-  auto& tipText = label(w, tip.transform(), "Tip Text", "tip", {40, 110, 460, 110}, 26);
-  tipText.gameObject().addComponent<TipText>().menuButton = &menuButton.gameObject();
+  // The tip is its own text: the loader shows it again on level 0, and it hides itself there
+  // too while the menu button is hidden.
+  auto& tip = label(w, ui, "Tip", "tip", {40, 110, 460, 110}, 26).gameObject();
+  tip.addComponent<TipText>().menuButton = &menuButton.gameObject();
   menu.tip = &tip;
 
   // Settings panel.
