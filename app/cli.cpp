@@ -8,6 +8,9 @@
 
 #include "app/game_run.h"
 #include "app/session.h"
+#include "app/terminal/terminal_frontend.h"
+#include "app/window/screenshot.h"
+#include "app/window/window_game.h"
 #include "board/controls.h"
 #include "board/game_manager.h"
 #include "board/movement.h"
@@ -26,8 +29,12 @@ const char* kUsage =
     "commands:\n"
     "  play-script FILE --swipes SWIPES   play a level file headless; SWIPES is a string of\n"
     "                                     R, L, U, D (right, left, up, down)\n"
-    "  play                               play the game (no interactive front-end yet: plays\n"
-    "                                     the first level headless)\n"
+    "  play [--data DIR] [--levels DIR]   play the game: in a window when there is a display\n"
+    "       [--size WxH] [--terminal]     (mouse or touch swipes, arrows, Esc is back), else\n"
+    "                                     in this terminal (arrows or WASD swipe, Tab and\n"
+    "                                     Enter press buttons, Esc is back, q quits)\n"
+    "  screenshot -o FILE.png [--level N] [--swipes S] [--tap NAME] [--wait S] ...\n"
+    "                                     render a moment of the game headless to a PNG\n"
     "  run-script SCRIPT [--data DIR] [--levels DIR]\n"
     "                                     run the whole game headless from the intro with a\n"
     "                                     script (wait S, swipe RUL, tap NAME, key back,\n"
@@ -190,10 +197,20 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (cmd == "solve") return solveCommand(rest, out, err);
   if (cmd == "check") return checkCommand(rest, out, err);
   if (cmd == "play") {
-    out << "tomeli: there is no interactive front-end yet (the terminal and window front-ends are\n"
-           "still to come). Playing the first level headless instead:\n\n";
-    return playScript({TOMELI_CONTENT_DIR "/levels/first.lvl", "--swipes", "RU"}, out, err);
+    // The window when there is a display; the terminal on request, or when there is none.
+    std::vector<std::string> playArgs;
+    bool terminal = false;
+    for (const std::string& a : rest)
+      if (a == "--terminal")
+        terminal = true;
+      else
+        playArgs.push_back(a);
+    std::string why;
+    if (!terminal && window::windowDisplayAvailable(why)) return window::playWindow(playArgs, out, err);
+    if (!terminal) err << "tomeli: no display for a window (" << why << "); playing in the terminal\n";
+    return term::playInTerminal(playArgs, out, err);
   }
+  if (cmd == "screenshot") return window::screenshotCommand(rest, out, err);
   err << "tomeli: unknown command '" << cmd << "'\n" << kUsage;
   return 2;
 }

@@ -1,0 +1,241 @@
+// The board seen from above. Each world unit is two characters across and one row down;
+// x grows to the right and z upwards, so a row is a line of constant z. What lies higher
+// (larger y) is drawn later, over what lies below it.
+#include <algorithm>
+#include <cmath>
+
+#include "app/terminal/view.h"
+#include "board/movement.h"
+#include "platform/render.h"
+
+namespace tomeli::term {
+
+namespace {
+
+const Rgb kWhite{255, 255, 255};
+const Rgb kBlack{0, 0, 0};
+
+struct Item {
+  const pf::GameObject* object;
+  const pf::MeshRenderer* mesh = nullptr;
+  const pf::SpriteRenderer* sprite = nullptr;
+  const Movement* block = nullptr;
+  pf::Vec3 pos;
+  size_t order = 0;
+};
+
+// Every active object below `root`, in the order of the hierarchy; a block is one item
+// (its visual child and charge marker are drawn with it).
+void collect(const pf::GameObject& o, std::vector<Item>& items) {
+  if (!o.activeSelf() || o.destroyed()) return;
+  const auto* m = o.getComponent<Movement>();
+  if (m && m->enabled()) {
+    items.push_back({&o, nullptr, nullptr, m, o.transform().position(), items.size()});
+    return;
+  }
+  const auto* mesh = o.getComponent<pf::MeshRenderer>();
+  if (mesh && mesh->enabled()) items.push_back({&o, mesh, nullptr, nullptr, o.transform().position(), items.size()});
+  const auto* sprite = o.getComponent<pf::SpriteRenderer>();
+  if (sprite && sprite->enabled()) items.push_back({&o, nullptr, sprite, nullptr, o.transform().position(), items.size()});
+  for (const pf::Transform* c : o.transform().children()) collect(c->gameObject(), items);
+}
+
+bool partOfExtent(const Item& it) {
+  if (it.mesh) return it.mesh->mesh == "quad" || it.mesh->mesh == "connector" || it.object->tag == "BlockRay";
+  return it.sprite && it.sprite->sprite.rfind("hand", 0) == 0;
+}
+
+// Paints two-character glyphs at board positions, clipped to the board's cells.
+class Painter {
+ public:
+  Painter(CellBuffer& out, const BoardGeometry& g, CellRect at) : out_(out), g_(g), at_(at) {}
+
+  // The first of the two characters of the unit at world (x, z); may be fractional.
+  int colOf(float x) const { return at_.x + static_cast<int>(std::lround((x - static_cast<float>(g_.minX)) * 2)); }
+  int rowOf(float z) const { return at_.y + static_cast<int>(std::lround(static_cast<float>(g_.maxZ) - z)); }
+
+  bool inside(int col, int row) const { return at_.contains(col, row); }
+
+  // Two characters over whatever background is there; bg == nullptr keeps it.
+  void glyphs(int col, int row, char32_t a, char32_t b, Rgb fg, bool bold, const Rgb* bg = nullptr) {
+    const char32_t both[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+      if (!inside(col + i, row)) continue;
+      Style s = out_.at(col + i, row).style;
+      s = withFg(s, fg);
+      if (bg) s = withBg(s, *bg);
+      s.bold = bold;
+      s.dim = false;
+      out_.put(col + i, row, both[i], s);
+    }
+  }
+  void background(int col, int row, Rgb bg, int width = 2) {
+    for (int i = 0; i < width; ++i)
+      if (inside(col + i, row)) out_.setBg(col + i, row, bg);
+  }
+  Rgb bgAt(int col, int row) const {
+    if (!inside(col, row)) return kBlack;
+    const Style& s = out_.at(col, row).style;
+    return s.bgSet ? s.bg : kBlack;
+  }
+  // Blends every cell of the board towards `c` (the fade).
+  void veil(Rgb c, float alpha) {
+    for (int row = at_.y; row < at_.y + at_.h; ++row)
+      for (int col = at_.x; col < at_.x + at_.w; ++col) {
+        if (!out_.inside(col, row)) continue;
+        Cell& cell = out_.cell(col, row);
+        Rgb bg = cell.style.bgSet ? cell.style.bg : kBlack;
+        Rgb fg = cell.style.fgSet ? cell.style.fg : kWhite;
+        cell.style = withBg(withFg(cell.style, mix(fg, c, alpha)), mix(bg, c, alpha));
+      }
+  }
+
+ private:
+  CellBuffer& out_;
+  const BoardGeometry& g_;
+  CellRect at_;
+};
+
+Rgb readable(Rgb bg) { return luminance(bg) > 0.55f ? Rgb{20, 20, 24} : kWhite; }
+
+void paintBlock(Painter& p, const Item& it) {
+  const Movement& m = *it.block;
+  pf::Color c = m.myMesh ? m.myMesh->drawColor() : m.myColor;
+  Rgb colour = toRgb(c);
+  float scale = 1;
+  int shift = 0;
+  if (const pf::Transform* v = m.myBlock.get()) {
+    scale = v->lossyScale().x;
+    const pf::Vec3 local = v->localPosition;
+    // A shake moves the visual a few hundredths of a unit: shown as a one-character jolt.
+    if (m.shaking() && std::fabs(local.x) > 0.02f) shift = local.x > 0 ? 1 : -1;
+    // Lifted (the celebration's jumps): brighter the higher it is.
+    if (local.y > 0.01f) colour = mix(colour, kWhite, std::min(0.55f, local.y * 0.3f));
+  }
+  if (scale < 0.3f) return;  // shrunk away in a portal
+  const int col = p.colOf(it.pos.x) + shift, row = p.rowOf(it.pos.z);
+  if (scale < 0.7f) {
+    p.glyphs(col, row, U'▐', U'▌', colour, false);
+    return;
+  }
+  const bool charged = m.chargeDot && m.chargeDot->activeSelf();
+  if (charged)
+    p.glyphs(col, row, U'<', U'>', readable(colour), true, &colour);
+  else
+    p.glyphs(col, row, U'█', U'█', colour, false, &colour);
+}
+
+void paintMesh(Painter& p, const Item& it) {
+  const pf::MeshRenderer& r = *it.mesh;
+  const Rgb colour = toRgb(r.drawColor());
+  const int col = p.colOf(it.pos.x), row = p.rowOf(it.pos.z);
+  const std::string& mesh = r.mesh;
+  if (mesh == "quad") {
+    p.background(col, row, colour);
+  } else if (mesh == "cube") {
+    if (it.object->tag == "BlockRay") {
+      const Rgb dark = mix(colour, kBlack, 0.45f);
+      p.glyphs(col, row, U'▓', U'▓', colour, false, &dark);
+    } else {
+      p.glyphs(col, row, U'▒', U'▒', colour, true);
+    }
+  } else if (mesh == "target") {
+    p.glyphs(col, row, U'[', U']', colour, true);
+  } else if (mesh == "path") {
+    p.glyphs(col, row, U'=', U'=', colour, true);
+  } else if (mesh == "path-rim") {
+    p.background(col, row, mix(p.bgAt(col, row), colour, 0.35f));
+  } else if (mesh == "door") {
+    p.glyphs(col, row, U'(', U')', colour, true);
+  } else if (mesh == "rotator") {
+    p.glyphs(col, row, U'@', U'@', colour, true);
+  } else if (mesh == "rotator-charge") {
+    p.glyphs(col, row, U'@', U'@', kWhite, true);
+  } else if (mesh == "arm") {
+    p.glyphs(col, row, U'+', U'+', colour, true);
+  } else if (mesh == "changer") {
+    p.glyphs(col, row, U'{', U'}', colour, true);
+  } else if (mesh == "drop") {
+    // A drop in flight is small: one character at the nearest half cell.
+    const int c1 = p.colOf(it.pos.x + 0.25f);
+    p.glyphs(c1, row, U'o', U'\0', colour, true);
+  } else if (mesh == "connector") {
+    // A title letter on its bar; the bar grows from nothing as the title is revealed.
+    const float width = it.object->transform().lossyScale().x;
+    if (width < 0.2f) return;
+    p.background(col, row, colour, width < 0.5f ? 1 : 2);
+    if (width < 0.5f) return;
+    const auto* letter = it.object->getComponent<pf::TextMesh>();
+    if (letter && !letter->text.empty()) {
+      size_t i = 0;
+      const char32_t cp = nextCodepoint(letter->text, i);
+      p.glyphs(col, row, cp, U' ', readable(colour), true);
+    }
+  } else if (mesh != "dot") {
+    p.glyphs(col, row, U'■', U' ', colour, false);
+  }
+}
+
+void paintSprite(Painter& p, const Item& it) {
+  const pf::SpriteRenderer& s = *it.sprite;
+  const int col = p.colOf(it.pos.x), row = p.rowOf(it.pos.z);
+  const Rgb colour = toRgb(s.color);
+  if (s.sprite == "hand-right")
+    p.glyphs(col, row, U'=', U'>', colour, true);
+  else if (s.sprite == "hand-up")
+    p.glyphs(col, row, U'/', U'\\', colour, true);
+}
+
+}  // namespace
+
+Rgb toRgb(pf::Color c) {
+  auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return {ch(c.r), ch(c.g), ch(c.b)};
+}
+
+BoardGeometry boardGeometry(const pf::GameObject& root) {
+  std::vector<Item> items;
+  collect(root, items);
+  BoardGeometry g;
+  auto add = [&](const pf::Vec3& p) {
+    const int x = static_cast<int>(std::lround(p.x)), z = static_cast<int>(std::lround(p.z));
+    if (!g.valid) {
+      g = {true, x, x, z, z};
+      return;
+    }
+    g.minX = std::min(g.minX, x);
+    g.maxX = std::max(g.maxX, x);
+    g.minZ = std::min(g.minZ, z);
+    g.maxZ = std::max(g.maxZ, z);
+  };
+  for (const Item& it : items)
+    if (partOfExtent(it)) add(it.pos);
+  if (!g.valid)
+    for (const Item& it : items) add(it.pos);
+  return g;
+}
+
+void drawBoard(CellBuffer& out, const pf::GameObject& root, const BoardGeometry& g, CellRect at) {
+  if (!g.valid) return;
+  std::vector<Item> items;
+  collect(root, items);
+  // Lower things first; at the same height, the order of the hierarchy.
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    const float ya = a.sprite ? 1e6f + static_cast<float>(a.sprite->order) : a.pos.y;
+    const float yb = b.sprite ? 1e6f + static_cast<float>(b.sprite->order) : b.pos.y;
+    return ya < yb;
+  });
+  Painter p(out, g, at);
+  for (const Item& it : items) {
+    if (it.block)
+      paintBlock(p, it);
+    else if (it.mesh)
+      paintMesh(p, it);
+    else if (it.sprite && it.sprite->sprite == "fade")
+      p.veil(toRgb(it.sprite->color), std::clamp(it.sprite->color.a, 0.0f, 1.0f));
+    else if (it.sprite)
+      paintSprite(p, it);
+  }
+}
+
+}  // namespace tomeli::term

@@ -1,0 +1,36 @@
+// How a graphical front-end looks at the running game: the camera fitted to the level on the
+// board (or to the intro's title), the level's own base colour behind it, and a short notice
+// laid over the screen. No window system here: the browser front-end can use it as it is.
+#pragma once
+#include <string>
+
+#include "platform/draw_list.h"
+#include "platform/world.h"
+
+namespace tomeli::window {
+
+class GameView {
+ public:
+  // Builds the draw list of the world for an output of w x h pixels.
+  void build(const pf::World& world, int w, int h, pf::DrawList& out);
+  const pf::DrawOptions& options() const { return options_; }
+
+  // A line shown near the bottom of the screen until the world's clock reaches `until`.
+  void notice(const std::string& text, double until) {
+    notice_ = text;
+    noticeUntil_ = until;
+  }
+  bool noticeShowing(double now) const { return !notice_.empty() && now < noticeUntil_; }
+
+ private:
+  void fit(const pf::World& world, int w, int h);
+  pf::DrawOptions options_;
+  // What the camera was fitted to, so that it moves only when the level or window changes.
+  pf::Ref<pf::GameObject> fittedRoot_;
+  int fittedScenes_ = -1, fittedW_ = 0, fittedH_ = 0;
+  bool fittedLevel_ = false;
+  std::string notice_;
+  double noticeUntil_ = 0;
+};
+
+}  // namespace tomeli::window

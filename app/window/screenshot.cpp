@@ -1,0 +1,234 @@
+#include "app/window/screenshot.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+
+#include "app/cli.h"
+#include "app/game_run.h"
+#include "app/window/fonts.h"
+#include "app/window/game_view.h"
+#include "app/window/png.h"
+#include "app/window/raster.h"
+#include "app/window/window_game.h"
+#include "progress/data_holder.h"
+#include "progress/level_loader.h"
+#include "progress/save_file.h"
+#include "progress/save_record.h"
+#include "scenes/pack.h"
+
+namespace tomeli::window {
+
+namespace {
+
+// A save file that puts the game where the shot wants it.
+bool seedSave(const std::string& dir, const ShotRequest& r) {
+  SaveRecord s;
+  s.levelID = r.level;
+  s.clearedLevels = r.level;
+  s.languageID = r.language;
+  s.languageDone = !r.chooser;
+  return writeFileAtomically(dir + "/pavroth_tomeli.dat", encodeSaveRecord(s));
+}
+
+bool runActions(GameRun& run, const std::vector<ShotAction>& actions, std::string& error) {
+  for (const ShotAction& a : actions) {
+    switch (a.kind) {
+      case ShotAction::Kind::swipes:
+        for (size_t i = 0; i < a.text.size(); ++i) {
+          if (i > 0) run.settle();
+          run.swipe(a.text[i]);
+        }
+        break;
+      case ShotAction::Kind::settle:
+        run.settle();
+        break;
+      case ShotAction::Kind::tap:
+        if (!run.tap(a.text)) {
+          error = "no control named '" + a.text + "' on screen";
+          return false;
+        }
+        break;
+      case ShotAction::Kind::wait:
+        run.wait(a.seconds);
+        break;
+      case ShotAction::Kind::back:
+        run.backKey();
+        break;
+    }
+  }
+  return true;
+}
+
+bool paint(const pf::World& world, int languageID, Shot& shot, std::string& error) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, shot.width, shot.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!renderer) {
+    error = std::string("cannot paint: ") + SDL_GetError();
+    if (surface) SDL_FreeSurface(surface);
+    return false;
+  }
+  {
+    FontBook fonts;
+    shot.fontProblems = fonts.problems();
+    Rasterizer raster(renderer, fonts);
+    GameView view;
+    view.build(world, shot.width, shot.height, shot.list);
+    shot.view = view.options();
+    raster.paint(shot.list, languageID);
+    SDL_RenderPresent(renderer);
+    shot.missingGlyphRuns = raster.missingGlyphRuns();
+  }
+  SDL_LockSurface(surface);
+  shot.argb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));
+  for (int y = 0; y < shot.height; ++y)
+    std::memcpy(&shot.argb[static_cast<size_t>(y) * static_cast<size_t>(shot.width)],
+                static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch),
+                static_cast<size_t>(shot.width) * 4);
+  SDL_UnlockSurface(surface);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+  return true;
+}
+
+}  // namespace
+
+bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
+  GameSetup setup;
+  setup.levels = r.levels;
+  if (setup.levels.empty()) {
+    LevelPack pack = loadLevelPack();
+    if (!pack.errors.empty() || pack.levels.empty()) {
+      error = pack.errors.empty() ? "no levels" : pack.errors.front();
+      return false;
+    }
+    setup.levels = pack.levels;
+  }
+  std::string dir = (std::filesystem::temp_directory_path() / "tomeli-shot-XXXXXX").string();
+  if (!mkdtemp(dir.data()) || !seedSave(dir, r)) {
+    error = "cannot make a folder for the game's save";
+    return false;
+  }
+  shot.width = r.width;
+  shot.height = r.height;
+  bool ok = true;
+  {
+    GameRun run(setup, dir, nullptr);
+    if (r.intro >= 0) {
+      run.wait(r.intro);
+    } else {
+      // The intro plays its title, then the game scene builds the level.
+      for (int i = 0; i < 60 * 20; ++i) {
+        LevelLoader* l = run.world().findOne<LevelLoader>();
+        if (run.world().sceneIndex() == 1 && l && l->currentLevel) break;
+        run.step();
+      }
+      run.step(2);
+      ok = runActions(run, r.actions, error);
+      // What the last action switched on starts in the next frame: the shot shows that frame.
+      run.step();
+    }
+    shot.time = run.world().time();
+    const int language = DataHolder::instance ? DataHolder::instance->languageID : r.language;
+    ok = ok && paint(run.world(), language, shot, error);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return ok;
+}
+
+int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  ShotRequest r;
+  std::string file, levelFile, levelsDir;
+  auto number = [](const std::string& s, double lo, double hi, double& v) {
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == 0 && v >= lo && v <= hi;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool flag = a == "--chooser" || a == "--back" || a == "--settle";
+    if (i + 1 >= args.size() && !flag) {
+      err << "tomeli screenshot: '" << a << "' needs a value\n";
+      return 2;
+    }
+    double v = 0;
+    if (a == "-o" || a == "--out") {
+      file = args[++i];
+    } else if (a == "--level" && number(args[i + 1], 1, 100000, v)) {
+      r.level = static_cast<int>(v) - 1;
+      ++i;
+    } else if (a == "--file") {
+      levelFile = args[++i];
+    } else if (a == "--levels") {
+      levelsDir = args[++i];
+    } else if (a == "--language" && number(args[i + 1], 0, 11, v)) {
+      r.language = static_cast<int>(v);
+      ++i;
+    } else if (a == "--chooser") {
+      r.chooser = true;
+    } else if (a == "--intro" && number(args[i + 1], 0, 60, v)) {
+      r.intro = v;
+      ++i;
+    } else if (a == "--size") {
+      if (!parseSize(args[++i], r.width, r.height)) {
+        err << "tomeli screenshot: --size takes WIDTHxHEIGHT, 100 to 8192 each\n";
+        return 2;
+      }
+    } else if (a == "--swipes") {
+      r.actions.push_back({ShotAction::Kind::swipes, args[++i], 0});
+      for (char c : r.actions.back().text)
+        if (!std::strchr("RLUDrlud", c)) {
+          err << "tomeli screenshot: '" << c << "' is not a swipe (use R, L, U, D)\n";
+          return 2;
+        }
+    } else if (a == "--tap") {
+      r.actions.push_back({ShotAction::Kind::tap, args[++i], 0});
+    } else if (a == "--wait" && number(args[i + 1], 0, 600, v)) {
+      r.actions.push_back({ShotAction::Kind::wait, {}, v});
+      ++i;
+    } else if (a == "--back") {
+      r.actions.push_back({ShotAction::Kind::back, {}, 0});
+    } else if (a == "--settle") {
+      r.actions.push_back({ShotAction::Kind::settle, {}, 0});
+    } else {
+      err << "tomeli screenshot: unexpected argument '" << a << "'\n";
+      return 2;
+    }
+  }
+  if (file.empty()) {
+    err << "usage: tomeli screenshot -o FILE.png [--level N] [--file LEVEL.lvl] [--levels DIR] [--language 0-11]\n"
+           "         [--chooser] [--intro SECONDS] [--size WxH] [--swipes RULD] [--settle] [--tap NAME]\n"
+           "         [--wait S] [--back]\n";
+    return 2;
+  }
+  if (!levelFile.empty()) {
+    auto level = loadLevelFile(levelFile, err);
+    if (!level) return 1;
+    r.levels = {*level};
+    r.level = 0;
+  } else if (!levelsDir.empty()) {
+    LevelPack pack = loadLevelPack(levelsDir);
+    for (const std::string& e : pack.errors) err << e << "\n";
+    if (!pack.errors.empty() || pack.levels.empty()) return 1;
+    r.levels = pack.levels;
+  }
+  Shot shot;
+  std::string error;
+  if (!takeScreenshot(r, shot, error)) {
+    err << "tomeli screenshot: " << error << "\n";
+    return 1;
+  }
+  for (const std::string& p : shot.fontProblems) err << "tomeli: " << p << "\n";
+  if (!writePng(file, shot.width, shot.height, shot.argb, error)) {
+    err << "tomeli screenshot: " << error << "\n";
+    return 1;
+  }
+  out << file << ": " << shot.width << "x" << shot.height << " at " << shot.time << " s of game time\n";
+  return 0;
+}
+
+}  // namespace tomeli::window

@@ -1,0 +1,50 @@
+// Any moment of the game rendered headless to an image: the whole game runs from its intro
+// on the deterministic loop, with no window and no sound, and the frame is painted by the
+// software renderer into memory, the same pixels every time.
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "scenes/level_text.h"
+
+namespace tomeli::window {
+
+struct ShotAction {
+  // Swipes come one after another, each once the board is at rest from the one before;
+  // after the last one the game runs on only as far as a wait or a settle says.
+  enum class Kind { swipes, settle, tap, wait, back } kind = Kind::wait;
+  std::string text;   // the swipes (R, L, U, D) or the control's name
+  double seconds = 0;
+};
+
+struct ShotRequest {
+  int width = 540, height = 960;
+  std::vector<LevelDesc> levels;  // empty: the levels compiled in
+  int level = 0;                  // the level on the board, from 0
+  int language = 0;               // languageID
+  bool chooser = false;           // first start: the language chooser is open
+  double intro = -1;              // seconds into the intro scene; below 0 the game scene
+  std::vector<ShotAction> actions;
+};
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> argb;  // rows top to bottom
+  pf::DrawList list;
+  pf::DrawOptions view;
+  int missingGlyphRuns = 0;
+  std::vector<std::string> fontProblems;
+  double time = 0;  // the game's clock at the shot
+};
+
+// False, with the reason in `error`, when an action names no control or the game cannot run.
+bool takeScreenshot(const ShotRequest& request, Shot& shot, std::string& error);
+
+// tomeli screenshot -o FILE.png [--level N] [--file LEVEL.lvl] [--levels DIR] [--language ID]
+//   [--chooser] [--intro SECONDS] [--size WxH] then, in order: [--swipes S] [--settle]
+//   [--tap NAME] [--wait SECONDS] [--back]
+int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tomeli::window

@@ -1,0 +1,197 @@
+// The user interface's images, drawn as shapes: no image files, crisp at any scale.
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "platform/draw_shapes.h"
+
+namespace pf {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Draws in a unit square (u right, v down) mapped onto a square of the screen.
+struct Pen {
+  DrawList& out;
+  ScreenRect sq;
+  Rgba8 color;
+  Vec2 p(float u, float v) const { return {sq.x + u * sq.w, sq.y + v * sq.h}; }
+  float len(float f) const { return f * sq.w; }
+  void line(float u0, float v0, float u1, float v1, float w) const { out.line(p(u0, v0), p(u1, v1), len(w), color); }
+  void disc(float u, float v, float r) const { out.disc(p(u, v), len(r), color); }
+  void ring(float u, float v, float r0, float r1, float a0 = 0, float a1 = 2 * kPi) const {
+    out.ring(p(u, v), len(r0), len(r1), color, a0, a1);
+  }
+  void poly(std::initializer_list<Vec2> uv) const {
+    std::vector<Vec2> pts;
+    for (Vec2 q : uv) pts.push_back(p(q.x, q.y));
+    out.convex(pts, color);
+  }
+  void slash() const { line(0.2f, 0.8f, 0.8f, 0.2f, 0.08f); }
+};
+
+void note(const Pen& d) {
+  d.disc(0.37f, 0.68f, 0.1f);
+  d.disc(0.67f, 0.62f, 0.1f);
+  d.line(0.45f, 0.68f, 0.45f, 0.3f, 0.06f);
+  d.line(0.75f, 0.62f, 0.75f, 0.24f, 0.06f);
+  d.poly({{0.42f, 0.26f}, {0.78f, 0.2f}, {0.78f, 0.31f}, {0.42f, 0.37f}});
+}
+
+void speaker(const Pen& d) {
+  d.poly({{0.2f, 0.4f}, {0.34f, 0.4f}, {0.34f, 0.6f}, {0.2f, 0.6f}});
+  d.poly({{0.34f, 0.4f}, {0.5f, 0.24f}, {0.5f, 0.76f}, {0.34f, 0.6f}});
+}
+
+void phone(const Pen& d) {
+  d.line(0.39f, 0.22f, 0.61f, 0.22f, 0.06f);
+  d.line(0.39f, 0.78f, 0.61f, 0.78f, 0.06f);
+  d.line(0.39f, 0.19f, 0.39f, 0.81f, 0.06f);
+  d.line(0.61f, 0.19f, 0.61f, 0.81f, 0.06f);
+  d.disc(0.5f, 0.7f, 0.03f);
+}
+
+void cloud(const Pen& d) {
+  d.disc(0.36f, 0.57f, 0.13f);
+  d.disc(0.53f, 0.47f, 0.18f);
+  d.disc(0.69f, 0.58f, 0.12f);
+  d.poly({{0.36f, 0.52f}, {0.69f, 0.52f}, {0.69f, 0.7f}, {0.36f, 0.7f}});
+}
+
+void circle(const Pen& d) { d.ring(0.5f, 0.5f, 0.33f, 0.27f); }
+
+using Painter = std::function<void(const Pen&)>;
+
+const std::map<std::string, Painter>& painters() {
+  static const std::map<std::string, Painter> m = {
+      {"next", [](const Pen& d) {
+         d.line(0.38f, 0.24f, 0.64f, 0.5f, 0.11f);
+         d.line(0.64f, 0.5f, 0.38f, 0.76f, 0.11f);
+       }},
+      {"previous", [](const Pen& d) {
+         d.line(0.62f, 0.24f, 0.36f, 0.5f, 0.11f);
+         d.line(0.36f, 0.5f, 0.62f, 0.76f, 0.11f);
+       }},
+      {"menu", [](const Pen& d) {
+         for (float v : {0.32f, 0.5f, 0.68f}) d.line(0.26f, v, 0.74f, v, 0.08f);
+       }},
+      {"close", [](const Pen& d) {
+         d.line(0.3f, 0.3f, 0.7f, 0.7f, 0.1f);
+         d.line(0.7f, 0.3f, 0.3f, 0.7f, 0.1f);
+       }},
+      {"music-on", [](const Pen& d) { note(d); }},
+      {"music-off", [](const Pen& d) {
+         note(d);
+         d.slash();
+       }},
+      {"sound-on", [](const Pen& d) {
+         speaker(d);
+         d.ring(0.5f, 0.5f, 0.2f, 0.15f, -0.9f, 0.9f);
+         d.ring(0.5f, 0.5f, 0.32f, 0.27f, -0.9f, 0.9f);
+       }},
+      {"sound-off", [](const Pen& d) {
+         speaker(d);
+         d.line(0.6f, 0.38f, 0.82f, 0.62f, 0.07f);
+         d.line(0.82f, 0.38f, 0.6f, 0.62f, 0.07f);
+       }},
+      {"haptic-on", [](const Pen& d) {
+         phone(d);
+         for (float s : {-1.f, 1.f}) {
+           d.line(0.5f + s * 0.22f, 0.38f, 0.5f + s * 0.22f, 0.62f, 0.05f);
+           d.line(0.5f + s * 0.3f, 0.44f, 0.5f + s * 0.3f, 0.56f, 0.05f);
+         }
+       }},
+      {"haptic-off", [](const Pen& d) {
+         phone(d);
+         d.slash();
+       }},
+      {"cloud-on", [](const Pen& d) { cloud(d); }},
+      {"cloud-off", [](const Pen& d) {
+         cloud(d);
+         d.slash();
+       }},
+      {"rate", [](const Pen& d) {
+         // A five-pointed star as a fan from its centre.
+         Vec2 c = d.p(0.5f, 0.53f);
+         std::vector<Vec2> rim;
+         for (int i = 0; i < 10; ++i) {
+           float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
+           float r = d.len(i % 2 == 0 ? 0.34f : 0.14f);
+           rim.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+         }
+         for (int i = 0; i < 10; ++i) d.out.triangle(c, rim[static_cast<size_t>(i)], rim[static_cast<size_t>((i + 1) % 10)], d.color);
+       }},
+      {"share", [](const Pen& d) {
+         d.line(0.68f, 0.28f, 0.32f, 0.5f, 0.05f);
+         d.line(0.32f, 0.5f, 0.68f, 0.72f, 0.05f);
+         d.disc(0.68f, 0.28f, 0.09f);
+         d.disc(0.32f, 0.5f, 0.09f);
+         d.disc(0.68f, 0.72f, 0.09f);
+       }},
+      {"credits", [](const Pen& d) {
+         circle(d);
+         d.disc(0.5f, 0.34f, 0.05f);
+         d.line(0.5f, 0.45f, 0.5f, 0.7f, 0.08f);
+       }},
+      {"ok", [](const Pen& d) {
+         d.line(0.27f, 0.52f, 0.44f, 0.69f, 0.1f);
+         d.line(0.44f, 0.69f, 0.75f, 0.33f, 0.1f);
+       }},
+      {"later", [](const Pen& d) {
+         circle(d);
+         d.line(0.5f, 0.52f, 0.5f, 0.3f, 0.06f);
+         d.line(0.5f, 0.52f, 0.66f, 0.58f, 0.06f);
+       }},
+      {"back", [](const Pen& d) {
+         d.line(0.74f, 0.5f, 0.3f, 0.5f, 0.09f);
+         d.line(0.28f, 0.5f, 0.48f, 0.3f, 0.09f);
+         d.line(0.28f, 0.5f, 0.48f, 0.7f, 0.09f);
+       }},
+      {"link", [](const Pen& d) {
+         d.ring(0.4f, 0.58f, 0.17f, 0.11f);
+         d.ring(0.6f, 0.42f, 0.17f, 0.11f);
+       }},
+  };
+  return m;
+}
+
+}  // namespace
+
+bool isKnownSprite(const std::string& sprite) {
+  return sprite == "panel" || sprite == "fade" || painters().count(sprite) > 0;
+}
+
+void paintSprite(DrawList& out, const std::string& sprite, ScreenRect box, Rgba8 color) {
+  if (sprite == "panel" || sprite == "fade") {
+    out.rect(box, color);
+    return;
+  }
+  const float side = std::min(box.w, box.h);
+  Pen pen{out, {box.x + (box.w - side) / 2, box.y + (box.h - side) / 2, side, side}, color};
+  auto it = painters().find(sprite);
+  if (it != painters().end()) {
+    it->second(pen);
+    return;
+  }
+  pen.line(0.3f, 0.3f, 0.7f, 0.3f, 0.05f);
+  pen.line(0.3f, 0.7f, 0.7f, 0.7f, 0.05f);
+  pen.line(0.3f, 0.3f, 0.3f, 0.7f, 0.05f);
+  pen.line(0.7f, 0.3f, 0.7f, 0.7f, 0.05f);
+}
+
+void paintWorldSprite(DrawList& out, const std::string& sprite, Vec2 at, float size, Rgba8 color) {
+  // A tutorial hand: a fingertip and the way to swipe.
+  Vec2 dir = sprite == "hand-up" ? Vec2{0, -1} : sprite == "hand-right" ? Vec2{1, 0} : Vec2{};
+  Rgba8 soft = color;
+  soft.a = static_cast<uint8_t>(color.a / 3);
+  out.disc(at, size * 0.2f, soft);
+  out.disc(at, size * 0.12f, color);
+  if (dir.x == 0 && dir.y == 0) return;
+  Vec2 tip = at + dir * (size * 0.75f);
+  Vec2 side{-dir.y, dir.x};
+  out.line(at + dir * (size * 0.22f), tip, size * 0.07f, color);
+  out.convex({tip + dir * (size * 0.12f), tip + side * (size * 0.14f), tip - side * (size * 0.14f)}, color);
+}
+
+}  // namespace pf
