@@ -36,7 +36,8 @@ void collect(const pf::GameObject& o, std::vector<Item>& items) {
   const auto* mesh = o.getComponent<pf::MeshRenderer>();
   if (mesh && mesh->enabled()) items.push_back({&o, mesh, nullptr, nullptr, o.transform().position(), items.size()});
   const auto* sprite = o.getComponent<pf::SpriteRenderer>();
-  if (sprite && sprite->enabled()) items.push_back({&o, nullptr, sprite, nullptr, o.transform().position(), items.size()});
+  if (sprite && sprite->enabled())
+    items.push_back({&o, nullptr, sprite, nullptr, o.transform().position(), items.size()});
   for (const pf::Transform* c : o.transform().children()) collect(c->gameObject(), items);
 }
 

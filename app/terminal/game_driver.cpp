@@ -199,7 +199,8 @@ void GameDriver::draw(CellBuffer& out) {
   // The focused button went away or is covered (a panel opened or closed): the focus
   // moves to the first button of what is on top now.
   const auto stops = frame_.tabStops();
-  const bool present = std::any_of(stops.begin(), stops.end(), [&](const ButtonSpot* s) { return s->button == focus_; });
+  const bool present =
+      std::any_of(stops.begin(), stops.end(), [&](const ButtonSpot* s) { return s->button == focus_; });
   if (present) return;
   focus_ = stops.empty() ? pf::Ref<pf::Button>() : stops.front()->button;
   opt.focus = focus_.get();

@@ -11,15 +11,15 @@ namespace tomeli::term {
 
 struct InputEvent {
   enum class Kind {
-    swipe,         // dir
-    focusNext,     // Tab
-    focusPrevious, // Shift-Tab
-    activate,      // Enter or Space
-    back,          // Esc: the device back key
-    quit,          // q
-    redraw,        // Ctrl-L
-    mousePress,    // x, y: 0-based cell of the primary button going down
-    mouseDrag,     // the pointer moved with the button held
+    swipe,          // dir
+    focusNext,      // Tab
+    focusPrevious,  // Shift-Tab
+    activate,       // Enter or Space
+    back,           // Esc: the device back key
+    quit,           // q
+    redraw,         // Ctrl-L
+    mousePress,     // x, y: 0-based cell of the primary button going down
+    mouseDrag,      // the pointer moved with the button held
     mouseRelease,
   };
   Kind kind = Kind::redraw;

@@ -9,7 +9,8 @@ namespace tomeli::term {
 Rgb mix(Rgb a, Rgb b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   auto m = [t](uint8_t x, uint8_t y) {
-    return static_cast<uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+    return static_cast<uint8_t>(
+        std::lround(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
   };
   return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
 }
@@ -40,11 +41,10 @@ int codepointWidth(char32_t cp) {
                                     {0x20d0, 0x20ff}, {0xfe00, 0xfe0f}, {0xfe20, 0xfe2f}};
   for (const Range& r : combining)
     if (cp >= r.lo && cp <= r.hi) return 0;
-  static const Range wide[] = {{0x1100, 0x115f},   {0x231a, 0x231b},   {0x2329, 0x232a},   {0x2e80, 0x303e},
-                               {0x3041, 0x33ff},   {0x3400, 0x4dbf},   {0x4e00, 0x9fff},   {0xa000, 0xa4cf},
-                               {0xa960, 0xa97f},   {0xac00, 0xd7a3},   {0xf900, 0xfaff},   {0xfe30, 0xfe4f},
-                               {0xff00, 0xff60},   {0xffe0, 0xffe6},   {0x1f300, 0x1f64f}, {0x1f900, 0x1f9ff},
-                               {0x20000, 0x3fffd}};
+  static const Range wide[] = {
+      {0x1100, 0x115f}, {0x231a, 0x231b}, {0x2329, 0x232a},   {0x2e80, 0x303e},   {0x3041, 0x33ff},  {0x3400, 0x4dbf},
+      {0x4e00, 0x9fff}, {0xa000, 0xa4cf}, {0xa960, 0xa97f},   {0xac00, 0xd7a3},   {0xf900, 0xfaff},  {0xfe30, 0xfe4f},
+      {0xff00, 0xff60}, {0xffe0, 0xffe6}, {0x1f300, 0x1f64f}, {0x1f900, 0x1f9ff}, {0x20000, 0x3fffd}};
   for (const Range& r : wide)
     if (cp >= r.lo && cp <= r.hi) return 2;
   return 1;
@@ -316,7 +316,8 @@ std::string sgr(const Style& s, ColorMode mode) {
   auto colour = [&](bool set, Rgb c, const char* base) {
     if (!set) return;
     if (mode == ColorMode::truecolor)
-      out += std::string(";") + base + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b);
+      out +=
+          std::string(";") + base + ";2;" + std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b);
     else
       out += std::string(";") + base + ";5;" + std::to_string(nearest256(c));
   };

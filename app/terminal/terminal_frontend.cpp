@@ -148,7 +148,12 @@ void setHandler(int sig, void (*fn)(int), int flags) {
   ::sigaction(sig, &sa, nullptr);
 }
 
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGWINCH, SIGTSTP, SIGSEGV, SIGBUS,
+                            SIGFPE,  SIGILL,  SIGABRT, SIGQUIT,  SIGTRAP, SIGSYS};
+struct sigaction gPrevious[sizeof kSignals / sizeof kSignals[0]];
+
 void installHandlers() {
+  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) ::sigaction(kSignals[i], nullptr, &gPrevious[i]);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) setHandler(sig, onStop, 0);
   setHandler(SIGWINCH, onResize, SA_RESTART);
   setHandler(SIGTSTP, onSuspend, 0);
@@ -156,10 +161,9 @@ void installHandlers() {
     setHandler(sig, onCrash, SA_RESETHAND | SA_NODEFER);
 }
 
+// The handlers the process had before, for whatever runs after the game.
 void removeHandlers() {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT,
-                  SIGTRAP, SIGSYS})
-    setHandler(sig, SIG_DFL, 0);
+  for (size_t i = 0; i < sizeof kSignals / sizeof kSignals[0]; ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
 }
 
 void terminalSize(int& cols, int& rows) {

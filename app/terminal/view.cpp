@@ -19,7 +19,9 @@ const Rgb kFocus{255, 214, 10};
 // the board lies in the overlay layout.
 constexpr float kBandTopPx = 840, kBandBottomPx = 230;
 
-int bandTop(int h) { return static_cast<int>(std::ceil((kScreenHeight - kBandTopPx) * static_cast<float>(h) / kScreenHeight)); }
+int bandTop(int h) {
+  return static_cast<int>(std::ceil((kScreenHeight - kBandTopPx) * static_cast<float>(h) / kScreenHeight));
+}
 int bandBottom(int h) {
   return static_cast<int>(std::floor((kScreenHeight - kBandBottomPx) * static_cast<float>(h) / kScreenHeight));
 }
@@ -314,7 +316,8 @@ ViewFrame drawScene(pf::World& world, CellBuffer& out, const ViewOptions& option
   // Around the board: the level's base colour, darkened, so that texts read on any terminal.
   Rgb around{16, 16, 22};
   if (root)
-    if (const auto* game = root->getComponentInChildren<GameManager>()) around = mix(toRgb(game->baseColor), kBlack, 0.6f);
+    if (const auto* game = root->getComponentInChildren<GameManager>())
+      around = mix(toRgb(game->baseColor), kBlack, 0.6f);
   out.clear(withFg(withBg(Style{}, around), kWhite));
 
   const BoardGeometry g = root ? boardGeometry(*root) : BoardGeometry{};
@@ -336,8 +339,8 @@ ViewFrame drawScene(pf::World& world, CellBuffer& out, const ViewOptions& option
     // Beside the screen the board stands for the band of the screen it would lie in.
     const float band = kBandTopPx - kBandBottomPx;
     frame.boardCentre = {kScreenWidth / 2, (kBandTopPx + kBandBottomPx) / 2};
-    frame.pixelsPerCell = std::min({rowPixels, band / static_cast<float>(l.board.h + 1),
-                                    kScreenWidth / static_cast<float>(l.board.w / 2 + 1)});
+    frame.pixelsPerCell = std::min(
+        {rowPixels, band / static_cast<float>(l.board.h + 1), kScreenWidth / static_cast<float>(l.board.w / 2 + 1)});
   }
   UiPainter ui{world, out, l, options, frame};
   ui.draw();

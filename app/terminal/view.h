@@ -30,9 +30,9 @@ struct Layout {
   };
   Mode mode = Mode::tooSmall;
   int cols = 0, rows = 0;
-  CellRect screen;     // the 540x960 screen
-  CellRect board;      // the board's own cells
-  int statusRow = -1;  // the last row
+  CellRect screen;                 // the 540x960 screen
+  CellRect board;                  // the board's own cells
+  int statusRow = -1;              // the last row
   int needCols = 0, needRows = 0;  // the smallest terminal that shows this board
 
   // Screen pixels to fractional cells, and a cell position back to pixels.

@@ -29,6 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using K = InputEvent::Kind;
 
+Rgb toRgb(float r, float g, float b) { return term::toRgb(pf::Color{r, g, b, 1}); }
+
 // ---- cells and text ----
 
 TEST(TerminalText, WidthsOfTheLanguagesShown) {
@@ -36,9 +38,9 @@ TEST(TerminalText, WidthsOfTheLanguagesShown) {
     const char* text;
     int width;
   } cases[] = {
-      {"Settings", 8},     {"Français", 8},  {"Русский", 7}, {"日本語", 6},
-      {"한국어", 6},        {"中文", 4},      {"e\xcc\x81", 1},  // e and a combining accent
-      {"\xff\xfe", 2},     {"", 0},
+      {"Settings", 8}, {"Français", 8}, {"Русский", 7},   {"日本語", 6},
+      {"한국어", 6},   {"中文", 4},     {"e\xcc\x81", 1},  // e and a combining accent
+      {"\xff\xfe", 2}, {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(textWidth(c.text), c.width) << c.text;
 }
@@ -108,10 +110,11 @@ TEST(TerminalColour, NearestOfThe256) {
     Rgb c;
     int index;
   } cases[] = {
-      {{0, 0, 0}, 16},     {{255, 255, 255}, 231}, {{255, 0, 0}, 196},    {{95, 135, 175}, 67},
-      {{128, 128, 128}, 244}, {{8, 8, 8}, 232},    {{230, 57, 70}, 167},  {{43, 45, 66}, 236},
+      {{0, 0, 0}, 16},        {{255, 255, 255}, 231}, {{255, 0, 0}, 196},   {{95, 135, 175}, 67},
+      {{128, 128, 128}, 244}, {{8, 8, 8}, 232},       {{230, 57, 70}, 167}, {{43, 45, 66}, 236},
   };
-  for (const Case& c : cases) EXPECT_EQ(nearest256(c.c), c.index) << int(c.c.r) << "," << int(c.c.g) << "," << int(c.c.b);
+  for (const Case& c : cases)
+    EXPECT_EQ(nearest256(c.c), c.index) << int(c.c.r) << "," << int(c.c.g) << "," << int(c.c.b);
   Style s = withBg(withFg(Style{}, Rgb{255, 0, 0}), Rgb{0, 0, 0});
   EXPECT_EQ(sgr(s, ColorMode::palette256), "\x1b[0;38;5;196;48;5;16m");
   EXPECT_EQ(sgr(s, ColorMode::truecolor), "\x1b[0;38;2;255;0;0;48;2;0;0;0m");
@@ -139,19 +142,26 @@ TEST(TerminalKeys, DecodesWhatThePlayerTypes) {
     std::string bytes;
     std::vector<InputEvent> events;
   } cases[] = {
-      {"arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {sw(Directions::up), sw(Directions::down), sw(Directions::right), sw(Directions::left)}},
+      {"arrows",
+       "\x1b[A\x1b[B\x1b[C\x1b[D",
+       {sw(Directions::up), sw(Directions::down), sw(Directions::right), sw(Directions::left)}},
       {"application-mode arrows", "\x1bOC", {sw(Directions::right)}},
       {"arrow with a modifier", "\x1b[1;5D", {sw(Directions::left)}},
-      {"wasd either case", "wAsD", {sw(Directions::up), sw(Directions::left), sw(Directions::down), sw(Directions::right)}},
+      {"wasd either case",
+       "wAsD",
+       {sw(Directions::up), sw(Directions::left), sw(Directions::down), sw(Directions::right)}},
       {"tab, shift-tab", "\t\x1b[Z", {ev(K::focusNext), ev(K::focusPrevious)}},
       {"enter, space", "\r\n ", {ev(K::activate), ev(K::activate), ev(K::activate)}},
       {"q", "q", {ev(K::quit)}},
       {"esc then an arrow", "\x1b\x1b[B", {ev(K::back), sw(Directions::down)}},
-      {"mouse press, drag, release", "\x1b[<0;12;5M\x1b[<32;13;5M\x1b[<0;14;6m",
+      {"mouse press, drag, release",
+       "\x1b[<0;12;5M\x1b[<32;13;5M\x1b[<0;14;6m",
        {ev(K::mousePress, 11, 4), ev(K::mouseDrag, 12, 4), ev(K::mouseRelease, 13, 5)}},
       {"wheel and right button ignored", "\x1b[<64;1;1M\x1b[<2;3;3M", {}},
       // Old-form reports carry their three bytes raw: ' ', 'q', 'd' here are not keys.
-      {"old-form mouse press and release", "\x1b[M qd\x1b[M#qd", {ev(K::mousePress, 80, 67), ev(K::mouseRelease, 80, 67)}},
+      {"old-form mouse press and release",
+       "\x1b[M qd\x1b[M#qd",
+       {ev(K::mousePress, 80, 67), ev(K::mouseRelease, 80, 67)}},
       {"malformed mouse reports ignored", "\x1b[<0;0;5M\x1b[<0;;M\x1b[<0;1;2;3M\x1b[<0;99999999999;1M", {}},
       {"other keys and sequences do nothing", "xz1\x1b[15~\x1b[5~", {}},
   };
@@ -414,28 +424,32 @@ TEST_F(DriverTest, BlocksSlideAtTheirSpeedShakeWhenBlockedAndCelebrate) {
   }
   EXPECT_EQ(cols.back(), rest[0].first + 4);
   for (size_t i = 1; i < cols.size(); ++i) EXPECT_GE(cols[i], cols[i - 1]);
-  const int between = static_cast<int>(std::count_if(cols.begin(), cols.end(), [&](int c) { return c > rest[0].first && c < rest[0].first + 4; }));
+  const int between = static_cast<int>(
+      std::count_if(cols.begin(), cols.end(), [&](int c) { return c > rest[0].first && c < rest[0].first + 4; }));
   EXPECT_GE(between, 2) << "the slide is drawn on its way, not just at its ends";
   settle();
 
-  // Up onto the target: the charge marker, then the celebration brightens the block.
+  // Up onto the target: the charge marker, the celebration brightens the block, then the
+  // fade takes it into the board's base colour before the next level comes.
   d_->handle(sw(Directions::up));
+  const Rgb base = toRgb(setup_.levels[0].base.r, setup_.levels[0].base.g, setup_.levels[0].base.b);
   Rgb first{};
-  bool brighter = false, charged = false;
-  for (int f = 0; f < 60 * 2; ++f) {
+  bool brighter = false, charged = false, faded = false;
+  for (int f = 0; f < 60 * 4 && levelID() == 0; ++f) {
     d_->step();
     const auto cells = blockCells();
     if (cells.empty()) continue;
     const Cell& c = buf_.at(cells[0].first, cells[0].second);
-    if (c.text() == "<") {
-      if (!charged) first = c.style.bg;
-      charged = true;
-      brighter = brighter || luminance(c.style.bg) > luminance(first) + 0.05f;
-    }
+    if (c.text() != "<") continue;
+    if (!charged) first = c.style.bg;
+    charged = true;
+    brighter = brighter || luminance(c.style.bg) > luminance(first) + 0.05f;
+    const auto near = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) <= 6; };
+    faded = faded || (near(c.style.bg.r, base.r) && near(c.style.bg.g, base.g) && near(c.style.bg.b, base.b));
   }
   EXPECT_TRUE(charged);
   EXPECT_TRUE(brighter);
-  settle();
+  EXPECT_TRUE(faded);
   EXPECT_EQ(levelID(), 1);
 }
 
@@ -545,7 +559,8 @@ TEST_F(DriverTest, TallBoardStandsBesideTheScreenAndPlaysThere) {
   std::string grid = "####\n#r.#\n";
   for (int i = 0; i < 16; ++i) grid += "#..#\n";
   grid += "#.R#\n####\n";
-  ParseResult tall = parseLevel("title: Tall\npar: 2\nbase: #202020\nconnector: #808080\ncolor r: #ff0000\ngrid:\n" + grid, "tall.lvl");
+  ParseResult tall = parseLevel(
+      "title: Tall\npar: 2\nbase: #202020\nconnector: #808080\ncolor r: #ff0000\ngrid:\n" + grid, "tall.lvl");
   ASSERT_TRUE(tall.level);
   setup_.levels = {*tall.level};
   start();

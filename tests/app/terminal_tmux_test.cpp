@@ -41,7 +41,8 @@ std::string slurp(const std::string& path) {
 class TmuxPlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed (scripts/deps installs it)";
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "tmux is not installed (scripts/deps installs it)";
     std::string pattern = (fs::temp_directory_path() / "tomeli-tmux-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -59,15 +60,15 @@ class TmuxPlay : public ::testing::Test {
     // A server of its own each time: a new one on the old socket could meet the old one
     // still shutting down.
     if (!tmux_.empty()) run(tmux_ + "kill-server 2>/dev/null");
-    tmux_ = "tmux -f /dev/null -S " + dir_ + "/sock" + std::to_string(++launches_) + " ";
+    tmux_ = "env -u TMUX tmux -f /dev/null -S " + dir_ + "/sock" + std::to_string(++launches_) + " ";
     for (const char* f : {"/exit", "/before", "/after", "/pid"}) fs::remove(dir_ + f);
     std::ofstream script(dir_ + "/run.sh");
     // The shell outlives a Ctrl-C sent to the game, as an interactive one would.
     script << "trap true INT\n"
            << "ulimit -c 0\n"
            << "stty -g > " << dir_ << "/before\n"
-           << "sh -c 'echo $$ > " << dir_ << "/pid; exec " << env << " " << TOMELI_BINARY << " play --terminal --data " << dir_
-           << "/data'\n"
+           << "sh -c 'echo $$ > " << dir_ << "/pid; exec " << env << " " << TOMELI_BINARY << " play --terminal --data "
+           << dir_ << "/data'\n"
            << "echo $? > " << dir_ << "/exit.tmp; mv " << dir_ << "/exit.tmp " << dir_ << "/exit\n"
            << "stty -g > " << dir_ << "/after.tmp; mv " << dir_ << "/after.tmp " << dir_ << "/after\n"
            << "exec sleep 600\n";
