@@ -1,8 +1,6 @@
 #include "app/session.h"
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "app/temp_folder.h"
 #include "board/controls.h"
 #include "board/game_manager.h"
 #include "scenes/board_scene.h"
@@ -10,31 +8,18 @@
 
 namespace tomeli {
 
-namespace {
-std::string makeTempFolder() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "tomeli-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return {};
-  return tmpl;
-}
-}  // namespace
-
-Session::Session(std::vector<LevelDesc> levels, std::string dataDir) : levels_(std::move(levels)), dataDir_(std::move(dataDir)) {
-  if (dataDir_.empty()) {
-    dataDir_ = makeTempFolder();
-    ownDataDir_ = true;
+Session::Session(std::vector<LevelDesc> levels, std::string dataDir) : levels_(std::move(levels)) {
+  if (dataDir.empty()) {
+    scratch_ = std::make_unique<TempFolder>();
+    dataDir = scratch_->path();
   }
-  world_.services().persistentDataPath = dataDir_;
+  world_.services().persistentDataPath = dataDir;
   std::vector<pf::Prefab> templates;
   for (const LevelDesc& l : levels_) templates.push_back(levelTemplate(l));
   buildBoardScene(world_, std::move(templates));
 }
 
-Session::~Session() {
-  if (ownDataDir_ && !dataDir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
-  }
-}
+Session::~Session() = default;
 
 Controls* Session::controls() const { return world_.findOne<Controls>(); }
 GameManager* Session::game() const { return world_.findOne<GameManager>(); }

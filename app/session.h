@@ -14,6 +14,7 @@ namespace tomeli {
 
 class Controls;
 class GameManager;
+class TempFolder;
 
 inline constexpr float kFrameTime = 1.0f / 60.0f;
 
@@ -40,10 +41,9 @@ class Session {
   const std::vector<LevelDesc>& levels() const { return levels_; }
 
  private:
+  std::unique_ptr<TempFolder> scratch_;  // the save folder when none was given; outlives the world
   pf::World world_;
   std::vector<LevelDesc> levels_;
-  std::string dataDir_;
-  bool ownDataDir_ = false;
 };
 
 // 'R', 'L', 'U', 'D' (either case) to a direction; false for anything else.

@@ -2,6 +2,8 @@
 // the level on the board, builds the next from its template, tints the menus and writes the
 // save (synced to disk).
 #include <benchmark/benchmark.h>
+
+#include "app/temp_folder.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -17,21 +19,6 @@ namespace {
 
 using namespace tomeli;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tomeli-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The game scene as the intro hands over to it, its first level started.
 std::unique_ptr<pf::World> gameScene(const std::string& saveFolder) {

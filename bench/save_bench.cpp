@@ -1,5 +1,7 @@
 // Cost of one save and one load of the progress record.
 #include <benchmark/benchmark.h>
+
+#include "app/temp_folder.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -45,21 +47,6 @@ void BM_DecodeRejectsHugeMemberCount(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeRejectsHugeMemberCount);
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tomeli-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // What the game does on a pause: encode, replace the file durably; and on
 // start: bounded read, decode.
