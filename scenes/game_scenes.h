@@ -16,7 +16,7 @@ inline constexpr float kScreenWidth = 540, kScreenHeight = 960;
 struct GameSetup {
   std::vector<LevelDesc> levels;
   // Level indices whose clearing may open the rating prompt.
-  int rate1 = 4, rate2 = 11, rate3 = 24, rate4 = 39;
+  int rate1 = 6, rate2 = 20, rate3 = 39, rate4 = 54;
 };
 
 // Registers scene 0 (intro) and scene 1 (game) with the world; load scene 0 to start.

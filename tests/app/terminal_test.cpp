@@ -391,6 +391,12 @@ TEST_F(DriverTest, EveryLevelClearsByItsParSolutionOnTheArrowKeys) {
     }
     // The clear, the fade and the next level all ran within the settle.
     EXPECT_EQ(levelID(), static_cast<int>((i + 1) % setup_.levels.size())) << setup_.levels[i].title;
+    // After a rating level the prompt holds the board until it is closed (the back key).
+    if (DataHolder::instance->ratingBrake) {
+      EXPECT_TRUE(shows("Enjoying TOMELI?")) << screen();
+      input(ev(InputEvent::Kind::back));
+      EXPECT_FALSE(DataHolder::instance->ratingBrake);
+    }
   }
 }
 

@@ -139,7 +139,7 @@ TEST_F(TmuxPlay, ChooserOnFirstStartThenTheFirstLevelByItsParSolutionThenQ) {
   expectScreen("▓▓    ██▓▓");
   keys("Up");
   expectScreen("<>");  // charged on its target
-  expectScreen("Level 2/3");
+  expectScreen("Level 2/");
   expectScreen("Side by side");
   EXPECT_EQ(screen().find("Swipe to slide every block"), std::string::npos);
   keys("q");

@@ -471,7 +471,7 @@ TEST(LevelContent, ShippedLevelsParse) {
     std::string text = readContent(name);
     ASSERT_FALSE(text.empty());
     ParseResult r = parseLevel(text, name);
-    EXPECT_EQ(parsedOk(r).par, 2);
+    EXPECT_GE(parsedOk(r).par, 1);  // the solver checks each par against the optimum
   }
   const LevelDesc first = *parseLevel(readContent("first.lvl"), "first.lvl").level;
   EXPECT_TRUE(first.handRight && first.handUp);

@@ -1,0 +1,191 @@
+// The shipped level pack: every par is the solver's optimum and the solver's swipes clear the
+// level in a fresh game; the pack keeps its shape (length, rising difficulty, distinct titles
+// and boards). Also the solver itself on boards small enough to check by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "app/solver.h"
+#include "scenes/pack.h"
+
+namespace tomeli {
+namespace {
+
+const LevelPack& shippedPack() {
+  static const LevelPack pack = loadLevelPack();
+  return pack;
+}
+
+LevelDesc parse(const std::string& grid) {
+  const std::string text = "title: T\npar: 1\nbase: #101010\nconnector: #808080\ncolor r: #ff0000\ngrid:\n" + grid;
+  ParseResult r = parseLevel(text, "solver.lvl");
+  for (auto& e : r.errors) ADD_FAILURE() << e.text();
+  return r.level ? *r.level : LevelDesc{};
+}
+
+// Plays `swipes` in a fresh game; the index of the swipe after which the level was won, or -1.
+int wonAfter(const LevelDesc& level, const std::string& swipes) {
+  Session s({level});
+  s.step();
+  s.settle();
+  for (size_t i = 0; i < swipes.size(); ++i) {
+    Directions d;
+    if (!swipeFromChar(swipes[i], d)) return -1;
+    s.swipe(d);
+    s.settle(60);
+    if (s.won()) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// ---- the solver on hand-checked boards ----
+
+TEST(SolverTest, FindsTheOnlyShortestSequenceOfAHandCheckedBoard) {
+  // Right to the corner, down, then left against the obstacle: the only way onto the target.
+  LevelDesc level = parse(
+      "#######\n"
+      "#r....#\n"
+      "#.###.#\n"
+      "#.#R..#\n"
+      "#######\n");
+  SolveResult r = solveLevel(level);
+  ASSERT_EQ(r.outcome, SolveResult::Outcome::solved) << r.note;
+  EXPECT_EQ(r.solution, "RDL");
+
+  SolveLimits tight;
+  tight.maxSwipes = 2;
+  EXPECT_EQ(solveLevel(level, tight).outcome, SolveResult::Outcome::noSolution) << "none within two swipes";
+}
+
+TEST(SolverTest, ReportsNoSolutionWhenTheTargetIsWalledOff) {
+  LevelDesc level = parse(
+      "#####\n"
+      "#r..#\n"
+      "#####\n"
+      "#R..#\n"
+      "#####\n");
+  SolveResult r = solveLevel(level);
+  EXPECT_EQ(r.outcome, SolveResult::Outcome::noSolution) << r.solution << r.note;
+  EXPECT_TRUE(r.solution.empty());
+}
+
+// ---- the shipped pack ----
+
+TEST(PackTest, EveryParIsTheOptimumAndItsSwipesClearTheLevel) {
+  const LevelPack& pack = shippedPack();
+  ASSERT_TRUE(pack.errors.empty()) << pack.errors.front();
+  ASSERT_FALSE(pack.levels.empty());
+  for (size_t i = 0; i < pack.levels.size(); ++i) {
+    const LevelDesc& level = pack.levels[i];
+    SCOPED_TRACE("level " + std::to_string(i) + " " + level.file + " \"" + level.title + "\"");
+    SolveLimits limits;
+    limits.maxSwipes = level.par;
+    SolveResult r = solveLevel(level, limits);
+    ASSERT_EQ(r.outcome, SolveResult::Outcome::solved) << "nothing within par " << level.par << " " << r.note;
+    EXPECT_EQ(static_cast<int>(r.solution.size()), level.par) << "a shorter way: " << r.solution;
+    EXPECT_EQ(wonAfter(level, r.solution), level.par - 1) << "replaying " << r.solution;
+  }
+}
+
+TEST(PackTest, DifficultyRisesThroughThePack) {
+  const std::vector<LevelDesc>& levels = shippedPack().levels;
+  ASSERT_GE(levels.size(), 60u);
+  for (size_t i = 10; i < levels.size(); ++i) EXPECT_GE(levels[i].par, 4) << "level " << i << " " << levels[i].file;
+  for (size_t i = levels.size() - 15; i < levels.size(); ++i)
+    EXPECT_GE(levels[i].par, 8) << "level " << i << " " << levels[i].file;
+}
+
+TEST(PackTest, TheFirstLevelAloneShowsTheTutorialHands) {
+  const std::vector<LevelDesc>& levels = shippedPack().levels;
+  ASSERT_FALSE(levels.empty());
+  EXPECT_NE(levels[0].file.find("first.lvl"), std::string::npos);
+  EXPECT_TRUE(levels[0].handRight && levels[0].handUp);
+  for (size_t i = 1; i < levels.size(); ++i)
+    EXPECT_FALSE(levels[i].handRight || levels[i].handUp) << "level " << i << " " << levels[i].file;
+}
+
+TEST(PackTest, TitlesAreAllDifferent) {
+  std::map<std::string, std::string> seen;
+  for (const LevelDesc& l : shippedPack().levels) {
+    auto [it, fresh] = seen.emplace(l.title, l.file);
+    EXPECT_TRUE(fresh) << "\"" << l.title << "\" names " << it->second << " and " << l.file;
+  }
+}
+
+// A board written so that mirrored, turned or recoloured copies read the same: the smallest
+// text over the eight symmetries of the square, with colours and door names numbered in the
+// order they first appear.
+std::string canonicalBoard(const LevelDesc& l) {
+  std::string best;
+  for (int t = 0; t < 8; ++t) {
+    const bool swapAxes = t & 4;
+    const int cols = swapAxes ? l.rows : l.cols, rows = swapAxes ? l.cols : l.rows;
+    // A mirror image turns a clockwise rotator counter-clockwise.
+    const bool mirrored = ((t & 1) != 0) ^ ((t & 2) != 0) ^ swapAxes;
+    std::map<char, char> colours;
+    std::map<std::string, char> doors;
+    std::string text = std::to_string(cols) + "x" + std::to_string(rows) + ":";
+    for (int row = 0; row < rows; ++row)
+      for (int col = 0; col < cols; ++col) {
+        int c = swapAxes ? row : col, r = swapAxes ? col : row;
+        if (t & 1) c = l.cols - 1 - c;
+        if (t & 2) r = l.rows - 1 - r;
+        const Cell* cell = l.cellAt(c, r);
+        text += '|';
+        if (!cell || !cell->onBoard) {
+          text += '-';
+          continue;
+        }
+        std::vector<std::string> pieces;
+        for (const Piece& p : cell->pieces) {
+          std::string s(1, static_cast<char>('A' + static_cast<int>(p.kind)));
+          if (p.color) s += colours.emplace(p.color, static_cast<char>('a' + colours.size())).first->second;
+          if (p.kind == PieceKind::door) s += doors.emplace(p.name, static_cast<char>('0' + doors.size())).first->second;
+          if (p.kind == PieceKind::rotator) s += (p.clockwise != mirrored) ? '+' : '-';
+          pieces.push_back(s);
+        }
+        std::sort(pieces.begin(), pieces.end());
+        for (auto& s : pieces) text += s;
+      }
+    if (best.empty() || text < best) best = text;
+  }
+  return best;
+}
+
+TEST(PackTest, NoBoardIsAMirrorTurnOrRecolourOfAnother) {
+  std::map<std::string, std::string> seen;
+  for (const LevelDesc& l : shippedPack().levels) {
+    auto [it, fresh] = seen.emplace(canonicalBoard(l), l.file);
+    EXPECT_TRUE(fresh) << l.file << " repeats " << it->second;
+  }
+}
+
+TEST(PackTest, CanonicalBoardSeesThroughMirrorsAndColours) {
+  LevelDesc a = parse(
+      "#####\n"
+      "#r.R#\n"
+      "#..##\n"
+      "#####\n");
+  std::string mirrored =
+      "title: T\npar: 1\nbase: #101010\nconnector: #808080\ncolor b: #0000ff\ngrid:\n"
+      "#####\n"
+      "#B.b#\n"
+      "##..#\n"
+      "#####\n";
+  ParseResult b = parseLevel(mirrored, "b.lvl");
+  ASSERT_TRUE(b.level);
+  EXPECT_EQ(canonicalBoard(a), canonicalBoard(*b.level));
+  LevelDesc moved = parse(
+      "#####\n"
+      "#.rR#\n"
+      "#..##\n"
+      "#####\n");
+  EXPECT_NE(canonicalBoard(a), canonicalBoard(moved));
+}
+
+}  // namespace
+}  // namespace tomeli
