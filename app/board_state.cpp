@@ -57,7 +57,13 @@ BoardState Board::save() const {
     s.targets.push_back(r->target());
   }
   for (RotatorArm* a : arms_) s.armed.push_back(a->armed());
-  for (TargetPoint* t : targets_) s.targetSet.push_back(t->isSet);
+  for (TargetPoint* t : targets_) {
+    s.targetSet.push_back(t->isSet);
+    std::vector<int> inside;
+    for (auto& m : t->blocksInside())
+      if (m) inside.push_back(blockIndex(&m->gameObject()));
+    s.targetInside.push_back(std::move(inside));
+  }
   for (Portal* d : doors_) {
     s.doorBlock.push_back(blockIndex(d->blockOnMe.get()));
     s.doorFlags.push_back(static_cast<uint8_t>(d->hasBlock | (d->ignore << 1)));
@@ -87,7 +93,13 @@ void Board::restore(const BoardState& s) const {
   }
   for (size_t i = 0; i < rotators_.size(); ++i) rotators_[i]->restore(s.rotations[i], s.targets[i]);
   for (size_t i = 0; i < arms_.size(); ++i) arms_[i]->setArmed(s.armed[i]);
-  for (size_t i = 0; i < targets_.size(); ++i) targets_[i]->isSet = s.targetSet[i];
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    targets_[i]->isSet = s.targetSet[i];
+    std::vector<pf::Ref<Movement>> inside;
+    for (int b : s.targetInside[i])
+      if (b >= 0) inside.push_back(blocks_[static_cast<size_t>(b)]);
+    targets_[i]->restoreInside(std::move(inside));
+  }
   for (size_t i = 0; i < doors_.size(); ++i) {
     int b = s.doorBlock[i];
     doors_[i]->blockOnMe = b >= 0 ? &blocks_[static_cast<size_t>(b)]->gameObject() : nullptr;

@@ -33,6 +33,7 @@ struct BoardState {
   std::vector<pf::Quat> rotations, targets;  // by rotator
   std::vector<bool> armed;           // by arm
   std::vector<bool> targetSet;       // by target
+  std::vector<std::vector<int>> targetInside;  // matching blocks in each target's volume
   std::vector<int> doorBlock;        // block registered on a door, or -1
   std::vector<uint8_t> doorFlags;    // hasBlock | ignore << 1
   std::vector<pf::Vec3> cubes;

@@ -51,6 +51,17 @@ pf::Color pathColor(const pf::Transform* path) {
   auto* r = path->gameObject().getComponentInChildren<pf::MeshRenderer>();
   return r && r->sharedMaterial ? r->sharedMaterial->color : pf::Color::white();
 }
+
+// Of the blocks queued in front of a path (nearest first), how many at the path's end of the
+// queue have the path's colour: they cross it and leave their places free.
+int passingRun(const std::vector<pf::Transform*>& front, pf::Color colour) {
+  int run = 0;
+  for (size_t i = front.size(); i-- > 0; ++run) {
+    auto* m = front[i]->gameObject().getComponent<Movement>();
+    if (!m || !pf::sameColor(m->myColor, colour)) break;
+  }
+  return run;
+}
 }  // namespace
 
 void Movement::start() {
@@ -140,14 +151,23 @@ void Movement::Resolve(Directions d) {
       for (pf::Transform* b : blocks) blocksCount += D(b) <= D(wall);
       end = wall->position() - back * static_cast<float>(blocksCount);
     } else if (passesFirst && colorPaths.size() == 1) {
-      // B: through the only path; blockers are not looked at.
+      // B: through the only path. A blocker beyond it still ends the slide on the last
+      // resting point in front of it; a slide never passes an obstacle.
+      if (blocker) wallBeforeBlocker();
+      std::vector<pf::Transform*> front;
+      for (pf::Transform* b : blocks)
+        if (D(b) < D(path)) front.push_back(b);
+      const int crossing = passingRun(front, myColor);
       if (blocks.empty()) {
         end = wall->position();
-      } else if (D(blocks.front()) < D(path)) {
-        for (pf::Transform* b : blocks) blocksCount += D(b) < D(path);
+      } else if (!front.empty() && crossing < static_cast<int>(front.size())) {
+        // Queued behind the blocks that stop in front of the path; those of the path's
+        // colour nearest to it cross it and free their places.
+        blocksCount = static_cast<int>(front.size()) - crossing;
         end = path->position() - back * static_cast<float>(1 + blocksCount);
       } else {
-        for (pf::Transform* b : blocks) blocksCount += D(b) > D(path);
+        // Every block in front crosses too: the whole line packs against the far end.
+        for (pf::Transform* b : blocks) blocksCount += D(b) <= D(wall);
         end = wall->position() - back * static_cast<float>(blocksCount);
       }
     } else {
@@ -161,10 +181,8 @@ void Movement::Resolve(Directions d) {
           ++blocksCount;
           if (!listed(tempBlocks, b)) tempBlocks.push_back(b);
         }
-      if (!tempBlocks.empty()) {
-        auto* m = tempBlocks.back()->gameObject().getComponent<Movement>();
-        if (m && pf::sameColor(m->myColor, pathColor(path))) blocksCount -= 1;
-      }
+      // The counted blocks nearest the path that have its colour cross it and free places.
+      blocksCount -= passingRun(tempBlocks, pathColor(path));
       end = path->position() - back * static_cast<float>(1 + blocksCount);
     }
   } else {

@@ -22,6 +22,7 @@ void TargetPoint::start() {
 void TargetPoint::onTouchBegin(pf::Collider& other) {
   Movement* m = matchingBlock(other, myColor);
   if (!m) return;
+  inside_.push_back(m);
   isSet = true;
   startRoutine(StayCheck(m), "StayCheck");
 }
@@ -37,7 +38,8 @@ pf::Routine TargetPoint::StayCheck(pf::Ref<Movement> block) {
 void TargetPoint::onTouchEnd(pf::Collider& other) {
   Movement* m = matchingBlock(other, myColor);
   if (!m) return;
-  isSet = false;
+  std::erase_if(inside_, [m](const pf::Ref<Movement>& r) { return !r || r.get() == m; });
+  isSet = !inside_.empty();
   m->Disharge();
 }
 

@@ -1,6 +1,7 @@
 #include "devices/rotator.h"
 
 #include "board/controls.h"
+#include "board/movement.h"
 #include "feedback/audio_manager.h"
 #include "feedback/haptic_effects.h"
 
@@ -59,6 +60,10 @@ void RotatorArm::onTouchBegin(pf::Collider& other) {
     pf::Vec3 arm = transform().position();
     currentBlock->setPosition({arm.x, 0, arm.z});
     currentBlock->setParent(&transform(), true);
+    // A block caught while sliding across the arm ends its slide here: travelling on to its
+    // old end, it would be carried round off the grid and could leave the board.
+    if (auto* m = other.gameObject().getComponent<Movement>(); m && m->travelling())
+      m->position = currentBlock->position();
   }
   if (_myRotator) _myRotator->CallRotation();
 }

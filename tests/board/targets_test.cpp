@@ -308,3 +308,26 @@ TEST(DesignTime, GetTargetsListsEveryTargetOfTheLevel) {
 
 }  // namespace
 }  // namespace tomeli
+
+namespace tomeli {
+namespace {
+
+// One block comes onto a target in the same swipe as a block of that colour leaves it: the
+// target stays set by the block now on it, and the level clears.
+TEST(TargetHandOver, ABlockLeavingDoesNotUnsetTheBlockArriving) {
+  auto s = play(
+      "-#####\n"
+      "##...#\n"
+      "#r.r.#\n"
+      "#..RR#\n"
+      "######\n");
+  for (Directions d : {Directions::left, Directions::down, Directions::right}) {
+    s->swipe(d);
+    s->settle();
+  }
+  ASSERT_TRUE(s->won());
+  for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(target(*s, i).isSet);
+}
+
+}  // namespace
+}  // namespace tomeli

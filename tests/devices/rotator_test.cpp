@@ -189,5 +189,22 @@ TEST(Rotator, BuilderTurnsTheWayTheLevelSays) {
   }
 }
 
+// A block that slides across an armed arm is caught there: its slide ends on the arm, so the
+// turn carries it from a cell to a cell and it never leaves the board.
+TEST(RotatorCatch, ABlockCaughtMidSlideEndsItsSlideOnTheArm) {
+  auto s = play("  1 = rotator cw\n  2 = arm 1\n",
+                "#######\n"
+                "#r.2..#\n"
+                "#..1..#\n"
+                "#.....#\n"
+                "#....R#\n"
+                "#######\n");
+  swipeAndSettle(*s, Directions::right);
+  Movement* m = s->world().findOne<Movement>();
+  EXPECT_TRUE(near(m->transform().position(), cell(4, 2, 6), 0.01f)) << "right of the hub after the turn";
+  for (Directions d : {Directions::up, Directions::left}) swipeAndSettle(*s, d);
+  EXPECT_TRUE(near(m->transform().position(), cell(1, 1, 6), 0.01f)) << "top left corner, on the board";
+}
+
 }  // namespace
 }  // namespace tomeli
