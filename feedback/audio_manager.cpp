@@ -1,19 +1,14 @@
 #include "feedback/audio_manager.h"
 
 #include "feedback/haptic_effects.h"
+#include "platform/single_instance.h"
 #include "progress/data_holder.h"
 
 namespace tomeli {
 
 thread_local pf::Ref<AudioManager> AudioManager::instance;
 
-void AudioManager::onCreate() {
-  if (instance && instance.get() != this) {
-    world().destroy(gameObject());
-    return;
-  }
-  instance = this;
-}
+void AudioManager::onCreate() { pf::becomeSingleInstance(instance, *this); }
 
 void AudioManager::start() { _data = DataHolder::instance; }
 

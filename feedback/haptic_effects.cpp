@@ -1,18 +1,13 @@
 #include "feedback/haptic_effects.h"
 
+#include "platform/single_instance.h"
 #include "progress/data_holder.h"
 
 namespace tomeli {
 
 thread_local pf::Ref<HapticEffects> HapticEffects::instance;
 
-void HapticEffects::onCreate() {
-  if (instance && instance.get() != this) {
-    world().destroy(gameObject());
-    return;
-  }
-  instance = this;
-}
+void HapticEffects::onCreate() { pf::becomeSingleInstance(instance, *this); }
 
 void HapticEffects::start() { _data = DataHolder::instance; }
 

@@ -1,6 +1,7 @@
 #include "progress/data_holder.h"
 
 #include "progress/back_button_action.h"
+#include "platform/single_instance.h"
 #include "progress/save_file.h"
 
 namespace tomeli {
@@ -8,11 +9,8 @@ namespace tomeli {
 thread_local pf::Ref<DataHolder> DataHolder::instance;
 
 void DataHolder::onCreate() {
-  if (instance && instance.get() != this) {
-    world().destroy(gameObject());
-  } else {
-    instance = this;
-  }
+  // A second state object destroys itself, and loads all the same.
+  pf::becomeSingleInstance(instance, *this);
   loadData();
 }
 
