@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/movement.h"
+#include "devices/rotator.h"
 #include "scenes/level_builder.h"
 
 namespace tomeli {
@@ -15,10 +16,20 @@ std::string boardText(const pf::World& world, const LevelDesc& level) {
     if (c.onBoard) {
       ch = c.closed() ? '#' : '.';
       if (c.has(PieceKind::path)) ch = '=';
+      if (c.has(PieceKind::door)) ch = 'O';
+      if (c.has(PieceKind::changer)) ch = '%';
+      if (c.has(PieceKind::rotator)) ch = '@';
       if (const Piece* t = c.find(PieceKind::target)) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(t->color)));
     }
     rows[static_cast<size_t>(c.row)][static_cast<size_t>(c.col)] = ch;
   }
+  // Arms where the turns have taken them.
+  auto put = [&](pf::Vec3 p, char ch) {
+    int col = static_cast<int>(std::lround(p.x));
+    int row = level.rows - 1 - static_cast<int>(std::lround(p.z));
+    if (col >= 0 && row >= 0 && col < level.cols && row < level.rows) rows[static_cast<size_t>(row)][static_cast<size_t>(col)] = ch;
+  };
+  for (RotatorArm* a : world.findAll<RotatorArm>()) put(a->transform().position(), '+');
   for (Movement* m : world.findAll<Movement>()) {
     pf::Vec3 p = m->transform().position();
     int col = static_cast<int>(std::lround(p.x));

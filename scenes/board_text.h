@@ -1,6 +1,7 @@
 // The board as text, seen from above, as it stands now: '#' obstacle, '-' outside the
-// board, '.' floor, '=' colour path, an uppercase letter a target, a lowercase letter a
-// block (standing on whatever is below it).
+// board, '.' floor, '=' colour path, 'O' portal door, '@' rotator hub, '+' rotator arm,
+// '%' colour changer, an uppercase letter a target, a lowercase letter a block (standing
+// on whatever is below it).
 #pragma once
 #include <string>
 
