@@ -220,12 +220,18 @@ void build(const LevelDesc& level, const Materials& mats, pf::GameObject& root) 
     }
     mesh(object(w, board.transform(), "Floor" + where, at(level, c, -0.5f)), "quad", mats.base);
 
-    // Resting point: a line ends here (the next cell in some direction is closed), or a block
-    // must be able to stop on a device here.
+    // Resting point: a line ends here (the next cell in some direction is closed), a block
+    // must be able to stop on a device here, or a colour path comes next (a block of another
+    // colour stops in front of it). Never on a path itself: no block may come to rest on a
+    // gate of another colour, so a path at the end of a line is a dead end for every block.
     bool device = c.has(PieceKind::door) || c.has(PieceKind::arm) || c.has(PieceKind::changer);
     if (c.has(PieceKind::rotator)) continue;
-    if (device || closedAt(level, c.col + 1, c.row) || closedAt(level, c.col - 1, c.row) || closedAt(level, c.col, c.row + 1) ||
-        closedAt(level, c.col, c.row - 1))
+    auto endsHere = [&](int col, int row) {
+      const Cell* n = level.cellAt(col, row);
+      return closedAt(level, col, row) || (n && n->has(PieceKind::path));
+    };
+    if (!c.has(PieceKind::path) && (device || endsHere(c.col + 1, c.row) || endsHere(c.col - 1, c.row) ||
+                                    endsHere(c.col, c.row + 1) || endsHere(c.col, c.row - 1)))
       box(object(w, pieces.transform(), "Wall" + where, at(level, c), "Wall"), kRestingSize, false);
 
     if (const Piece* p = c.find(PieceKind::path)) {

@@ -204,3 +204,24 @@ TEST(Slide, EndTakesTheWallsOtherCoordinates) {
 
 }  // namespace
 }  // namespace tomeli
+
+#include "board_text_fixture.h"
+
+namespace tomeli {
+namespace {
+
+// The builder puts no resting point on a colour path: a path at the end of a line is a dead
+// end, and a block of another colour stops in front of it instead of standing on it.
+TEST(SlideOnBuiltBoards, APathAtTheEndOfALineIsADeadEnd) {
+  for (const char* row : {"#r..1##", "#r..2##"}) {
+    SCOPED_TRACE(row);
+    auto s = testing_boards::play(std::string("#######\n") + row + "\n#....R#\n#######\n",
+                                  "legend:\n  1 = path b\n  2 = path r\n");
+    s->swipe(Directions::right);
+    ASSERT_TRUE(s->settle());
+    EXPECT_TRUE(pf::samePosition(s->world().findOne<Movement>()->transform().position(), {3, 0, 2}));
+  }
+}
+
+}  // namespace
+}  // namespace tomeli
