@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "progress/data_holder.h"
+#include "scenes/labels.h"
+
 extern char** environ;
 
 namespace tomeli::window {
@@ -46,7 +49,9 @@ void DesktopServices::openUrl(const std::string& url) {
 void DesktopServices::share(const std::string& text, const std::string& file) {
   Services::share(text, file);
   const bool copied = copyToClipboard && copyToClipboard(text);
-  if (notice) notice(copied ? "Link copied to the clipboard" : "Could not reach the clipboard");
+  // Said in the player's language, as every label of the game is.
+  const int language = DataHolder::instance ? DataHolder::instance->languageID : 0;
+  if (notice) notice(withLineBreaks(label(copied ? "share_copied" : "share_failed").of(language)));
 }
 
 void DesktopServices::reap() {
