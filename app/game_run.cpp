@@ -100,13 +100,9 @@ void GameRun::swipe(char c) {
   Directions d;
   if (!swipeFromChar(c, d)) return;
   const pf::Vec2 centre{kScreenWidth / 2, kScreenHeight / 2};
-  pf::Vec2 delta = d == Directions::right  ? pf::Vec2{200, 0}
-                   : d == Directions::left ? pf::Vec2{-200, 0}
-                   : d == Directions::up   ? pf::Vec2{0, 200}
-                                           : pf::Vec2{0, -200};
   world_.input().setTouches({{0, pf::TouchPhase::began, centre}});
   step();
-  world_.input().setTouches({{0, pf::TouchPhase::ended, centre + delta}});
+  world_.input().setTouches({{0, pf::TouchPhase::ended, centre + swipeDelta(d, 200)}});
   step();
 }
 

@@ -30,16 +30,9 @@ void Session::step(int frames) {
 
 void Session::swipe(Directions d) {
   const pf::Vec2 centre{270, 480};
-  pf::Vec2 delta;
-  switch (d) {
-    case Directions::right: delta = {200, 0}; break;
-    case Directions::left: delta = {-200, 0}; break;
-    case Directions::up: delta = {0, 200}; break;
-    case Directions::down: delta = {0, -200}; break;
-  }
   world_.input().setTouches({{0, pf::TouchPhase::began, centre}});
   step();
-  world_.input().setTouches({{0, pf::TouchPhase::ended, centre + delta}});
+  world_.input().setTouches({{0, pf::TouchPhase::ended, centre + swipeDelta(d, 200)}});
   step();
 }
 
@@ -57,6 +50,16 @@ bool Session::settle(double maxSeconds) {
     step();
   }
   return false;
+}
+
+pf::Vec2 swipeDelta(Directions d, float length) {
+  switch (d) {
+    case Directions::right: return {length, 0};
+    case Directions::left: return {-length, 0};
+    case Directions::up: return {0, length};
+    case Directions::down: return {0, -length};
+  }
+  return {};
 }
 
 bool swipeFromChar(char c, Directions& out) {

@@ -46,6 +46,9 @@ class Session {
   std::vector<LevelDesc> levels_;
 };
 
+// A drag of `length` pixels in a swipe's direction (screen y grows upwards).
+pf::Vec2 swipeDelta(Directions d, float length);
+
 // 'R', 'L', 'U', 'D' (either case) to a direction; false for anything else.
 bool swipeFromChar(char c, Directions& out);
 char swipeChar(Directions d);

@@ -2,6 +2,8 @@
 // renderer on the largest level of the pack and on a full 20 x 20 board, a whole frame while
 // blocks move, and the real loop's CPU and memory while the board waits for the player.
 #include <benchmark/benchmark.h>
+
+#include "app/temp_folder.h"
 #include <sys/resource.h>
 
 #include <atomic>
@@ -55,11 +57,11 @@ LevelDesc largestOfPack() {
 
 // The whole game, run through its intro to the given level.
 struct Game {
-  std::string dir;
+  TempFolder folder;
+  std::string dir = folder.path();
   std::unique_ptr<GameRun> run;
   explicit Game(const LevelDesc& level) {
-    dir = (std::filesystem::temp_directory_path() / "tomeli-bench-XXXXXX").string();
-    if (!mkdtemp(dir.data())) std::abort();
+    if (dir.empty()) std::abort();
     SaveRecord s;
     s.languageDone = true;
     writeFileAtomically(dir + "/pavroth_tomeli.dat", encodeSaveRecord(s));
@@ -73,11 +75,7 @@ struct Game {
     }
     run->step(2);
   }
-  ~Game() {
-    run.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
+  ~Game() { run.reset(); }
 };
 
 struct Canvas {

@@ -79,12 +79,8 @@ void GameDriver::handle(const InputEvent& e) {
       // A touch that begins at the board's centre and ends a few cells away.
       if (!shown || !room) return;
       const float d = std::min(kKeySwipeCells * frame_.pixelsPerCell, kMaxKeySwipePixels);
-      pf::Vec2 delta = e.dir == Directions::right  ? pf::Vec2{d, 0}
-                       : e.dir == Directions::left ? pf::Vec2{-d, 0}
-                       : e.dir == Directions::up   ? pf::Vec2{0, d}
-                                                   : pf::Vec2{0, -d};
       queueTouch(pf::TouchPhase::began, frame_.boardCentre);
-      queueTouch(pf::TouchPhase::ended, frame_.boardCentre + delta);
+      queueTouch(pf::TouchPhase::ended, frame_.boardCentre + swipeDelta(e.dir, d));
       return;
     }
     case K::focusNext: moveFocus(+1); return;

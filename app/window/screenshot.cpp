@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/cli.h"
+#include "app/temp_folder.h"
 #include "app/game_run.h"
 #include "app/window/fonts.h"
 #include "app/window/game_view.h"
@@ -107,8 +108,9 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
     }
     setup.levels = pack.levels;
   }
-  std::string dir = (std::filesystem::temp_directory_path() / "tomeli-shot-XXXXXX").string();
-  if (!mkdtemp(dir.data()) || !seedSave(dir, r)) {
+  const TempFolder folder("tomeli-shot");
+  const std::string& dir = folder.path();
+  if (dir.empty() || !seedSave(dir, r)) {
     error = "cannot make a folder for the game's save";
     return false;
   }
@@ -135,8 +137,6 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
     const int language = DataHolder::instance ? DataHolder::instance->languageID : r.language;
     ok = ok && paint(run.world(), language, shot, error);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return ok;
 }
 

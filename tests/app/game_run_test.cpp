@@ -4,6 +4,8 @@
 #include "app/game_run.h"
 
 #include <gtest/gtest.h>
+
+#include "app/temp_folder.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -29,17 +31,12 @@ namespace fs = std::filesystem;
 class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tomeli-run-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path();
     LevelPack pack = loadLevelPack();
     ASSERT_TRUE(pack.errors.empty());
     ASSERT_GE(pack.levels.size(), 2u);
     setup_.levels = pack.levels;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // Plays the intro until the game scene has started and built its level.
@@ -83,6 +80,7 @@ class GameRunTest : public ::testing::Test {
     return f.status == ReadStatus::ok ? decodeSaveRecord(f.bytes) : std::nullopt;
   }
 
+  TempFolder folder_{"tomeli-run"};
   std::string dir_;
   GameSetup setup_;
 };

@@ -2,6 +2,8 @@
 // decoding, the layout, the frame pacing, and the whole game driven through the driver
 // with the player's intents, read back from the cells it draws.
 #include <gtest/gtest.h>
+
+#include "app/temp_folder.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -254,19 +256,14 @@ TEST(TerminalPacing, FixedStepsWhileBusyAndNoWakeupWhileIdle) {
 class DriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tomeli-term-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path();
     LevelPack pack = loadLevelPack();
     ASSERT_TRUE(pack.errors.empty());
     ASSERT_GE(pack.levels.size(), 3u);
     setup_.levels = pack.levels;
   }
-  void TearDown() override {
-    d_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { d_.reset(); }
 
   GameDriver& start(int cols = 80, int rows = 24) {
     d_.reset();
@@ -342,6 +339,7 @@ class DriverTest : public ::testing::Test {
   }
   int levelID() const { return DataHolder::instance ? DataHolder::instance->levelID : -1; }
 
+  TempFolder folder_{"tomeli-term"};
   std::string dir_;
   GameSetup setup_;
   std::unique_ptr<GameDriver> d_;

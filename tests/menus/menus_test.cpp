@@ -2,6 +2,8 @@
 // points. The menu and the chooser are tried in the real game scene with the shipped levels
 // and a save in a temporary folder; single texts and controls on a bare world.
 #include <gtest/gtest.h>
+
+#include "app/temp_folder.h"
 #include <stdlib.h>
 
 #include <climits>
@@ -32,22 +34,6 @@ namespace tomeli {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tomeli-menus-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // ---- settings menu and chooser in the game scene ----
 
@@ -87,7 +73,7 @@ class MenuScene : public ::testing::Test {
   LevelPack pack_ = loadLevelPack();
 
  private:
-  TempFolder dir_;
+  TempFolder dir_{"tomeli-menus"};
   std::unique_ptr<pf::World> world_;
 };
 

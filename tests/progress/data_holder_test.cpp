@@ -3,6 +3,8 @@
 #include "progress/data_holder.h"
 
 #include <gtest/gtest.h>
+
+#include "app/temp_folder.h"
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -63,16 +65,13 @@ const SaveRecord kMidGame{7, 12, 5, false, true, false, true, true, true, false,
 class DataHolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tomeli-state-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = dir_ = pattern;
+    ASSERT_FALSE(folder_.path().empty());
+    root_ = dir_ = folder_.path();
     path_ = dir_ + "/pavroth_tomeli.dat";
   }
   void TearDown() override {
     setSaveFaultForTesting(SaveFault::none);
     world_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // One start of the game scene: a new world whose state object is built the way the scene
@@ -105,6 +104,7 @@ class DataHolderTest : public ::testing::Test {
     return names;
   }
 
+  TempFolder folder_{"tomeli-state"};
   std::string root_, dir_, path_;  // dir_ is the persistent data folder, inside root_
   std::unique_ptr<pf::World> world_;
 };

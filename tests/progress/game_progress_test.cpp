@@ -2,6 +2,8 @@
 // right swipe clears, a save file in a temporary folder, and the scene's own buttons, panel
 // and back key. Clears are played by swipes, so the game manager's own call moves on.
 #include <gtest/gtest.h>
+
+#include "app/temp_folder.h"
 #include <stdlib.h>
 
 #include <climits>
@@ -58,14 +60,11 @@ struct Rates {
 class GameScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tomeli-progress-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path();
   }
   void TearDown() override {
     world_.reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // The game scene as the intro hands over to it, with `count` levels and the save `save`,
@@ -132,6 +131,7 @@ class GameScene : public ::testing::Test {
   }
 
  private:
+  TempFolder folder_{"tomeli-progress"};
   std::string dir_;
   std::unique_ptr<pf::World> world_;
 };

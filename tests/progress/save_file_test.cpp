@@ -1,6 +1,8 @@
 #include "progress/save_file.h"
 
 #include <gtest/gtest.h>
+
+#include "app/temp_folder.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,15 +23,12 @@ namespace fs = std::filesystem;
 class SaveFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tomeli-save-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(folder_.path().empty());
+    dir_ = folder_.path();
     path_ = dir_ + "/pavroth_tomeli.dat";
   }
   void TearDown() override {
     setSaveFaultForTesting(SaveFault::none);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   static void put(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -46,6 +45,7 @@ class SaveFileTest : public ::testing::Test {
     return names;
   }
 
+  TempFolder folder_{"tomeli-save"};
   std::string dir_, path_;
 };
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "app/temp_folder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,21 +39,8 @@ inline LevelDesc parsed(const std::string& text) {
   return r.level ? *r.level : LevelDesc{};
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    path = (std::filesystem::temp_directory_path() / "tomeli-window-XXXXXX").string();
-    if (!mkdtemp(path.data())) path.clear();
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-
 struct WindowFixture : ::testing::Test {
-  TempFolder folder;
+  TempFolder folder{"tomeli-window"};
   std::ostringstream err;
   std::unique_ptr<WindowGame> game;
 
@@ -60,10 +49,10 @@ struct WindowFixture : ::testing::Test {
     WindowOptions o;
     o.software = true;
     o.hidden = true;
-    o.dataDir = folder.path + "/data";
+    o.dataDir = folder.path() + "/data";
     ASSERT_TRUE(ensureFolder(o.dataDir));
     if (!level.empty()) {
-      o.levelsDir = folder.path + "/levels";
+      o.levelsDir = folder.path() + "/levels";
       ASSERT_TRUE(ensureFolder(o.levelsDir));
       std::ofstream(o.levelsDir + "/order.txt") << "test.lvl\n";
       std::ofstream(o.levelsDir + "/test.lvl") << level;

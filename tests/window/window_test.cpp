@@ -236,8 +236,8 @@ TEST_F(WindowFixture, ShareCopiesTheTextAndSaysSoOnScreen) {
 }
 
 TEST(DesktopServices, TheOpenerGetsTheAddressAsOneArgumentNeverThroughAShell) {
-  testing::TempFolder dir;
-  const std::string script = dir.path + "/opener.sh", out = dir.path + "/args.txt", marker = dir.path + "/marker";
+  TempFolder dir{"tomeli-window"};
+  const std::string script = dir.path() + "/opener.sh", out = dir.path() + "/args.txt", marker = dir.path() + "/marker";
   std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << out << "'\n";
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   DesktopServices s;
@@ -261,7 +261,7 @@ TEST(DesktopServices, TheOpenerGetsTheAddressAsOneArgumentNeverThroughAShell) {
   EXPECT_EQ(count, "1");
   EXPECT_EQ(arg, odd);
   EXPECT_FALSE(std::filesystem::exists(marker));
-  s.opener = {dir.path + "/no-such-opener"};
+  s.opener = {dir.path() + "/no-such-opener"};
   s.openUrl("https://example.org/");
   EXPECT_EQ(warnings.size(), 2u);
   EXPECT_NE(warnings.back().find("xdg-utils"), std::string::npos);
@@ -291,10 +291,10 @@ TEST(WindowSound, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
   std::string why;
   EXPECT_EQ(MixerAudio::open(why), nullptr);
   EXPECT_FALSE(why.empty());
-  testing::TempFolder dir;
+  TempFolder dir{"tomeli-window"};
   WindowOptions o;
   o.software = o.hidden = true;
-  o.dataDir = dir.path;
+  o.dataDir = dir.path();
   std::ostringstream err;
   auto g = WindowGame::open(o, err);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
