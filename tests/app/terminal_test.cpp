@@ -3,7 +3,7 @@
 // with the player's intents, read back from the cells it draws.
 #include <gtest/gtest.h>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "app/solver.h"
+#include "play/session.h"
+#include "play/solver.h"
 #include "app/terminal/game_driver.h"
 #include "app/terminal/keys.h"
 #include "app/terminal/screen.h"
