@@ -21,9 +21,7 @@ struct Node {
   std::string path;
 };
 
-}  // namespace
-
-SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
+SolveResult search(const LevelDesc& level, const BoardState* from, const SolveLimits& limits) {
   const auto t0 = std::chrono::steady_clock::now();
   SolveResult r;
   auto finish = [&](SolveResult::Outcome o) {
@@ -44,6 +42,13 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
     r.note = "the level has no coordinator";
     return finish(SolveResult::Outcome::gaveUp);
   }
+  if (from) {
+    if (!board.fits(*from)) {
+      r.note = "the saved state is not of this level";
+      return finish(SolveResult::Outcome::gaveUp);
+    }
+    board.restore(*from);
+  }
 
   std::deque<Node> queue;
   std::unordered_set<std::string> seen;
@@ -57,6 +62,10 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
     Node node = std::move(queue.front());
     queue.pop_front();
     if (static_cast<int>(node.path.size()) >= limits.maxSwipes) continue;
+    if (limits.stop && limits.stop->load()) {
+      r.note = "stopped";
+      return finish(SolveResult::Outcome::gaveUp);
+    }
     for (Directions d : order) {
       board.restore(node.state);
       s.swipe(d);
@@ -81,6 +90,14 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
     }
   }
   return finish(SolveResult::Outcome::noSolution);
+}
+
+}  // namespace
+
+SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) { return search(level, nullptr, limits); }
+
+SolveResult solveFrom(const LevelDesc& level, const BoardState& from, const SolveLimits& limits) {
+  return search(level, &from, limits);
 }
 
 }  // namespace tomeli

@@ -3,6 +3,7 @@
 // level's state is saved and put back on the same live components, so no rule is written
 // twice.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -13,6 +14,7 @@ namespace tomeli {
 struct SolveLimits {
   int maxSwipes = 40;           // prove there is none within this many swipes
   size_t maxStates = 2000000;   // give up (unknown) beyond this many states
+  const std::atomic<bool>* stop = nullptr;  // give up as soon as it is set (from another thread)
 };
 
 struct SolveResult {
@@ -25,5 +27,10 @@ struct SolveResult {
 };
 
 SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits = {});
+
+struct BoardState;
+// The same search from a state of the level at rest, saved from any game playing it (a hint
+// from the board as it stands).
+SolveResult solveFrom(const LevelDesc& level, const BoardState& from, const SolveLimits& limits = {});
 
 }  // namespace tomeli

@@ -4,6 +4,7 @@
 
 #include "play/session.h"
 #include "board/controls.h"
+#include "play/play_layer.h"
 #include "platform/audio.h"
 #include "progress/data_holder.h"
 #include "progress/level_loader.h"
@@ -21,7 +22,7 @@ GameDriver::GameDriver(GameSetup setup, const std::string& dataDir) : setup_(set
     else if (e.kind == "share")
       notice_ = "shared: " + e.detail.substr(0, e.detail.find(" | "));
   };
-  addGameScenes(world_, std::move(setup));
+  addPlayScenes(world_, std::move(setup));
   world_.loadSceneNow(0);
 }
 

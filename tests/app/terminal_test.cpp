@@ -487,15 +487,20 @@ TEST_F(DriverTest, SettingsTogglesShowTheirStateAndFlipIt) {
 TEST_F(DriverTest, LevelButtonsFollowTheirInteractableState) {
   start();
   chooseEnglish();
-  // Level 0, nothing cleared: only the menu button can be pressed.
-  EXPECT_EQ(tabStops(), std::vector<std::string>{"≡"});
+  // Level 0, nothing cleared: of the top bar only the menu button can be pressed; the bar
+  // under the board is always there.
+  auto with = [](std::vector<std::string> top) {
+    for (const char* b : {"Undo", "Restart", "Hint", "Levels"}) top.push_back(b);
+    return top;
+  };
+  EXPECT_EQ(tabStops(), with({"≡"}));
   input(sw(Directions::right));
   input(sw(Directions::up));
   ASSERT_EQ(levelID(), 1);
-  EXPECT_EQ(tabStops(), (std::vector<std::string>{"<", "≡"}));
+  EXPECT_EQ(tabStops(), with({"<", "≡"}));
   press("<");
   EXPECT_EQ(levelID(), 0);
-  EXPECT_EQ(tabStops(), (std::vector<std::string>{"≡", ">"}));
+  EXPECT_EQ(tabStops(), with({"≡", ">"}));
   press(">");
   EXPECT_EQ(levelID(), 1);
 }

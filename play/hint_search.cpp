@@ -1,0 +1,39 @@
+#include "play/hint_search.h"
+
+namespace tomeli {
+
+HintSearch::~HintSearch() { cancel(); }
+
+void HintSearch::cancel() {
+  if (!job_) return;
+  job_->stop = true;
+  if (job_->thread.joinable()) job_->thread.join();
+  job_.reset();
+}
+
+void HintSearch::start(const LevelDesc& level, const BoardState& from, bool threaded) {
+  cancel();
+  job_ = std::make_unique<Job>();
+  Job* job = job_.get();
+  SolveLimits limits;
+  limits.maxStates = kMaxStates;
+  limits.stop = &job->stop;
+  auto run = [job, level, from, limits] {
+    job->result = solveFrom(level, from, limits);
+    job->done = true;
+  };
+  if (threaded)
+    job->thread = std::thread(run);
+  else
+    run();
+}
+
+std::optional<SolveResult> HintSearch::take() {
+  if (!job_ || !job_->done) return std::nullopt;
+  if (job_->thread.joinable()) job_->thread.join();
+  std::optional<SolveResult> r = std::move(job_->result);
+  job_.reset();
+  return r;
+}
+
+}  // namespace tomeli
