@@ -490,7 +490,7 @@ TEST_F(DriverTest, LevelButtonsFollowTheirInteractableState) {
   // Level 0, nothing cleared: of the top bar only the menu button can be pressed; the bar
   // under the board is always there.
   auto with = [](std::vector<std::string> top) {
-    for (const char* b : {"Undo", "Restart", "Hint", "Levels"}) top.push_back(b);
+    for (const char* b : {"undo", "restart", "hint", "levels"}) top.push_back(b);
     return top;
   };
   EXPECT_EQ(tabStops(), with({"≡"}));
