@@ -165,7 +165,9 @@ TEST(TerminalKeys, DecodesWhatThePlayerTypes) {
        "\x1b[M qd\x1b[M#qd",
        {ev(K::mousePress, 80, 67), ev(K::mouseRelease, 80, 67)}},
       {"malformed mouse reports ignored", "\x1b[<0;0;5M\x1b[<0;;M\x1b[<0;1;2;3M\x1b[<0;99999999999;1M", {}},
-      {"other keys and sequences do nothing", "xz1\x1b[15~\x1b[5~", {}},
+      {"undo, restart, hint", "zZ\x7f\x08rRhH",
+       {ev(K::undo), ev(K::undo), ev(K::undo), ev(K::undo), ev(K::restart), ev(K::restart), ev(K::hint), ev(K::hint)}},
+      {"other keys and sequences do nothing", "xy1\x1b[15~\x1b[5~", {}},
   };
   for (const Case& c : cases) {
     KeyDecoder k;
