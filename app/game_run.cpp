@@ -31,10 +31,11 @@ std::string values(const SaveRecord& r) {
 }
 }  // namespace
 
-GameRun::GameRun(GameSetup setup, const std::string& dataDir, std::ostream* out) : out_(out), setup_(setup) {
+GameRun::GameRun(GameSetup setup, const std::string& dataDir, std::ostream* out, PlayOptions play)
+    : out_(out), setup_(setup) {
   world_.services().persistentDataPath = dataDir;
   world_.services().dataPath = dataDir;
-  addGameScenes(world_, std::move(setup));
+  addPlayScenes(world_, std::move(setup), play);
   world_.loadSceneNow(0);
   watch();
 }
@@ -124,6 +125,28 @@ void GameRun::backKey() {
   step();
 }
 
+bool GameRun::play(const std::string& what, int level) {
+  PlayLayer* p = world_.findOne<PlayLayer>();
+  if (!p) return false;
+  const std::string before = p->lastAction();
+  if (what == "undo")
+    p->Undo();
+  else if (what == "restart")
+    p->Restart();
+  else if (what == "hint")
+    p->Hint();
+  else if (what == "select")
+    p->SelectLevel(level - 1);
+  else
+    return false;
+  const double until = world_.time() + 30;
+  step();
+  while (p->waiting() && world_.time() < until && !quitted_) step();
+  say(p->lastAction() == before && what == "select" ? "select: level " + std::to_string(level) + " is not reached"
+                                                    : p->lastAction());
+  return true;
+}
+
 void GameRun::pause(bool paused) {
   say(paused ? "pause" : "resume");
   world_.notifyPause(paused);
@@ -186,7 +209,9 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
   GameSetup setup;
   setup.levels = pack.levels;
-  GameRun run(setup, dataDir, &out);
+  PlayOptions play;
+  play.hints = HintSearch::Mode::now;  // the hint in the frame that asks, so the report is the same every run
+  GameRun run(setup, dataDir, &out, play);
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line) && !run.quitted()) {
@@ -228,6 +253,17 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
     } else if (cmd == "key") {
       if (arg != "back") return bad("the only key is 'back'");
       run.backKey();
+    } else if (cmd == "undo" || cmd == "restart" || cmd == "hint") {
+      if (!run.play(cmd)) return bad("no game on screen for '" + cmd + "'");
+    } else if (cmd == "select") {
+      int n = 0;
+      try {
+        n = std::stoi(arg);
+      } catch (...) {
+        return bad("select needs a level number");
+      }
+      if (n < 1 || n > static_cast<int>(setup.levels.size())) return bad("select needs a level from 1 to the last");
+      if (!run.play(cmd, n)) return bad("no game on screen for 'select'");
     } else if (cmd == "settle") {
       run.settle();
     } else if (cmd == "pause" || cmd == "resume") {
@@ -235,7 +271,7 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
     } else if (cmd == "quit") {
       run.quit();
     } else {
-      return bad("unknown command '" + cmd + "' (wait, swipe, tap, key, settle, pause, resume, quit)");
+      return bad("unknown command '" + cmd + "' (wait, swipe, tap, key, settle, pause, resume, quit, undo, restart, hint, select)");
     }
   }
   if (!run.quitted()) run.wait(0.5);

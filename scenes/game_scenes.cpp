@@ -21,6 +21,7 @@
 #include "scenes/board_scene.h"
 #include "scenes/labels.h"
 #include "scenes/level_builder.h"
+#include "scenes/play_link.h"
 
 namespace tomeli {
 
@@ -148,6 +149,7 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   auto& tip = label(w, ui, "Tip", "tip", {40, 110, 460, 110}, 26).gameObject();
   tip.addComponent<TipText>().menuButton = &menuButton.gameObject();
   menu.tip = &tip;
+  PlayLink& play = buildPlayBar(w, ui);
 
   // Settings panel.
   auto& settings = node(w, "Settings Panel", &ui);
@@ -238,6 +240,7 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   });
   ok.onClick.push_back([&chooser] { chooser.setActive(false); });
   selection.ok = &ok;
+  buildPlayPanels(w, ui, play, settings, chooser, static_cast<int>(setup.levels.size()));
 
   // Decorations around the board.
   auto& deco = node(w, "Decorations");
@@ -253,6 +256,86 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
     else
       bit.addComponent<SimpleRotator>().speed = 25;
   }
+}
+
+PlayLink& buildPlayBar(pf::World& w, pf::Transform& ui) {
+  auto& link = node(w, "Play", &ui).addComponent<PlayLink>();
+  auto& counter = node(w, "Counter", &ui).addComponent<pf::Text>();
+  counter.rect = {20, 200, 500, 36};
+  counter.fontSize = 24;
+  link.counter = &counter;
+  auto& message = node(w, "Hint Message", &ui).addComponent<pf::Text>();
+  message.rect = {20, 160, 500, 40};
+  message.fontSize = 24;
+  link.message = &message;
+  PlayLink* l = &link;
+  auto act = [l](void (PlayActions::*f)()) {
+    return [l, f] {
+      if (l->actions) (l->actions->*f)();
+    };
+  };
+  // Icons only: the bar is narrow, and each icon says what it does.
+  button(w, ui, "Undo", {40, 20, 80, 80}, "undo").onClick.push_back(act(&PlayActions::Undo));
+  button(w, ui, "Restart", {165, 20, 80, 80}, "restart").onClick.push_back(act(&PlayActions::Restart));
+  button(w, ui, "Hint", {295, 20, 80, 80}, "hint").onClick.push_back(act(&PlayActions::Hint));
+  auto& levels = button(w, ui, "Levels", {420, 20, 80, 80}, "levels");
+  levels.onClick.push_back([l] {
+    if (l->levelPanel) l->levelPanel->setActive(true);
+  });
+  return link;
+}
+
+void buildPlayPanels(pf::World& w, pf::Transform& ui, PlayLink& link, pf::GameObject& settings,
+                     pf::GameObject& chooser, int levelCount) {
+  const pf::Color panelColour{0.08f, 0.09f, 0.12f, 0.96f};
+  PlayLink* l = &link;
+
+  // Settings: the colour marks, and the language chooser again.
+  auto& marks = button(w, settings.transform(), "Colour Marks", {280, 55, 240, 70}, "marks-off", "colour_marks");
+  marks.onClick.push_back([l] {
+    if (l->actions) l->actions->ToggleMarks();
+  });
+  link.marksToggle = &marks;
+  auto& language = button(w, settings.transform(), "Language", {20, 55, 240, 70}, "language", "language_button");
+  language.onClick.push_back([&settings, &chooser] {
+    settings.setActive(false);
+    chooser.setActive(true);
+  });
+
+  // The levels reached, six to a row; the play layer shows and labels them.
+  auto& panel = node(w, "Level Panel", &ui);
+  panelBackground(panel, panelColour);
+  label(w, panel.transform(), "Levels Title", "levels", {70, 860, 380, 70}, 40);
+  for (int i = 0; i < levelCount; ++i) {
+    const int row = i / 6, col = i % 6;
+    const pf::Rect r{24 + static_cast<float>(col) * 84, 780 - static_cast<float>(row % 11) * 68, 78, 60};
+    auto& b = button(w, panel.transform(), "Level " + std::to_string(i + 1), r, "level");
+    auto& caption = node(w, "Level " + std::to_string(i + 1) + " Label", &b.transform()).addComponent<pf::Text>();
+    caption.rect = r;
+    caption.fontSize = 22;
+    caption.text = std::to_string(i + 1);
+    b.onClick.push_back([l, i] {
+      if (l->actions) l->actions->SelectLevel(i);
+    });
+    link.levelButtons.push_back(&b);
+  }
+  auto& close = button(w, panel.transform(), "Levels Close", {450, 860, 70, 70}, "close");
+  close.onClick.push_back([&panel] { panel.setActive(false); });
+  panel.setActive(false);
+  link.levelPanel = &panel;
+
+  // The end of the pack, over the first level until the player goes on.
+  auto& end = node(w, "End Panel", &ui);
+  panelBackground(end, panelColour);
+  label(w, end.transform(), "End Title", "pack_done", {40, 620, 460, 90}, 40);
+  auto& text = node(w, "End Text", &end.transform()).addComponent<pf::Text>();
+  text.rect = {40, 470, 460, 120};
+  text.fontSize = 30;
+  link.endText = &text;
+  auto& again = button(w, end.transform(), "Play Again", {170, 300, 200, 80}, "ok", "play_again");
+  again.onClick.push_back([&end] { end.setActive(false); });
+  end.setActive(false);
+  link.endPanel = &end;
 }
 
 void addGameScenes(pf::World& world, GameSetup setup) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "play/session.h"
+#include "play/play_layer.h"
 #include "play/solver.h"
 #include "app/terminal/game_driver.h"
 #include "app/terminal/keys.h"
@@ -165,7 +166,9 @@ TEST(TerminalKeys, DecodesWhatThePlayerTypes) {
        "\x1b[M qd\x1b[M#qd",
        {ev(K::mousePress, 80, 67), ev(K::mouseRelease, 80, 67)}},
       {"malformed mouse reports ignored", "\x1b[<0;0;5M\x1b[<0;;M\x1b[<0;1;2;3M\x1b[<0;99999999999;1M", {}},
-      {"other keys and sequences do nothing", "xz1\x1b[15~\x1b[5~", {}},
+      {"undo, restart, hint", "zZ\x7f\x08rRhH",
+       {ev(K::undo), ev(K::undo), ev(K::undo), ev(K::undo), ev(K::restart), ev(K::restart), ev(K::hint), ev(K::hint)}},
+      {"other keys and sequences do nothing", "xy1\x1b[15~\x1b[5~", {}},
   };
   for (const Case& c : cases) {
     KeyDecoder k;
@@ -487,15 +490,20 @@ TEST_F(DriverTest, SettingsTogglesShowTheirStateAndFlipIt) {
 TEST_F(DriverTest, LevelButtonsFollowTheirInteractableState) {
   start();
   chooseEnglish();
-  // Level 0, nothing cleared: only the menu button can be pressed.
-  EXPECT_EQ(tabStops(), std::vector<std::string>{"≡"});
+  // Level 0, nothing cleared: of the top bar only the menu button can be pressed; the bar
+  // under the board is always there.
+  auto with = [](std::vector<std::string> top) {
+    for (const char* b : {"undo", "restart", "hint", "levels"}) top.push_back(b);
+    return top;
+  };
+  EXPECT_EQ(tabStops(), with({"≡"}));
   input(sw(Directions::right));
   input(sw(Directions::up));
   ASSERT_EQ(levelID(), 1);
-  EXPECT_EQ(tabStops(), (std::vector<std::string>{"<", "≡"}));
+  EXPECT_EQ(tabStops(), with({"<", "≡"}));
   press("<");
   EXPECT_EQ(levelID(), 0);
-  EXPECT_EQ(tabStops(), (std::vector<std::string>{"≡", ">"}));
+  EXPECT_EQ(tabStops(), with({"≡", ">"}));
   press(">");
   EXPECT_EQ(levelID(), 1);
 }
@@ -604,6 +612,25 @@ TEST_F(DriverTest, EverySettingsButtonHasARowOfItsOwnOnTheSmallestTerminal) {
   EXPECT_TRUE(shows("too small"));
   input(ev(K::quit));
   EXPECT_TRUE(d_->quitting());
+}
+
+TEST_F(DriverTest, UndoRestartAndHintKeysReachThePlayLayer) {
+  start();
+  chooseEnglish();
+  const auto rest = blockCells();
+  input(sw(Directions::right));
+  ASSERT_NE(blockCells(), rest);
+  input(ev(K::undo));
+  EXPECT_EQ(blockCells(), rest);
+  input(sw(Directions::right));
+  input(ev(K::restart));
+  EXPECT_EQ(blockCells(), rest);
+  // The hint is found on its own thread; the driver keeps stepping until it shows.
+  input(ev(K::hint));
+  Directions d;
+  ASSERT_TRUE(d_->world().findOne<PlayLayer>()->hintShown(d));
+  EXPECT_EQ(d, Directions::right);
+  EXPECT_TRUE(shows("0 / par 2")) << screen();
 }
 
 }  // namespace
