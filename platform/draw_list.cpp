@@ -213,7 +213,7 @@ namespace {
 
 struct Piece {
   float distance;
-  bool floor;
+  int rank;  // 0 floor tiles, 1 and up marks on them, then everything standing
   uint32_t first, count;
 };
 
@@ -231,6 +231,8 @@ Affine affineOf(const Transform& t) {
   m.z = t.transformPoint({0, 0, 1}) - m.o;
   return m;
 }
+
+constexpr int kStanding = 1 << 20;
 
 void addMeshes(const World& world, const Camera& cam, std::vector<Piece>& pieces, std::vector<DrawVertex>& verts) {
   for (MeshRenderer* r : world.findAll<MeshRenderer>()) {
@@ -263,7 +265,8 @@ void addMeshes(const World& world, const Camera& cam, std::vector<Piece>& pieces
         verts.push_back({pc.x, pc.y, lit});
       }
       const uint32_t count = static_cast<uint32_t>(verts.size()) - first;
-      if (count > 0) pieces.push_back({(m(part.centre) - cam.position).length(), part.floor, first, count});
+      if (count > 0) pieces.push_back({(m(part.centre) - cam.position).length(), part.floor ? part.floorLayer : kStanding,
+                                      first, count});
     }
   }
 }
@@ -384,9 +387,10 @@ void buildDrawList(const World& world, const DrawOptions& o, DrawList& out) {
   pieces.clear();
   scratch.clear();
   addMeshes(world, o.camera, pieces, scratch);
-  // Painter's order: what lies on the board first, then far to near; ties keep scene order.
+  // Painter's order: the floor tiles first, then the marks that lie on them (whatever the
+  // board effect does to the tiles' height or place), then far to near; ties keep scene order.
   std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-    if (a.floor != b.floor) return a.floor;
+    if (a.rank != b.rank) return a.rank < b.rank;
     return a.distance > b.distance;
   });
   if (!pieces.empty()) {

@@ -135,11 +135,13 @@ std::map<std::string, Shape> makeShapes() {
     s["path"].parts = {gate};
     ShapePart rim = flatSquare(0.47f, 0.36f, 0);
     rim.floor = true;
+    rim.floorLayer = 1;
     s["path-rim"].parts = {rim};
   }
   {
     ShapePart frame = flatSquare(0.40f, 0.27f, 0), centre = flatSquare(0.1f, 0, 0);
     frame.floor = centre.floor = true;
+    frame.floorLayer = centre.floorLayer = 1;
     s["target"].parts = {frame, centre};
   }
   {
@@ -149,6 +151,7 @@ std::map<std::string, Shape> makeShapes() {
   {
     ShapePart rim = flatRing(1, 0.44f, 0.31f, 0, 20), hole = flatRing(1, 0.31f, 0, 0, 20);
     rim.floor = hole.floor = true;
+    rim.floorLayer = hole.floorLayer = 1;
     hole.tint = 0.3f;
     s["door"].parts = {rim, hole};
   }
@@ -178,6 +181,7 @@ std::map<std::string, Shape> makeShapes() {
   {
     ShapePart disc = flatRing(1, 0.34f, 0, 0, 16), rim = flatRing(1, 0.44f, 0.34f, 0, 16);
     disc.floor = rim.floor = true;
+    disc.floorLayer = rim.floorLayer = 1;
     rim.white = true;
     s["changer"].parts = {disc, rim};
   }

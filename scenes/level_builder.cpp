@@ -205,8 +205,10 @@ void build(const LevelDesc& level, const Materials& mats, pf::GameObject& root) 
   game.connectorColor = toColor(level.connector);
   game.connectorMat = mats.connector;
 
-  // The board itself is a design part: the swipe effect jolts it.
-  pf::GameObject& board = object(w, top, "Board", {}, "Design");
+  // Every floor tile is a design part: the swipe effect jolts the floor, and in the scale
+  // style each tile breathes about its own centre, so the floor never pulls away from the
+  // walls around it.
+  pf::GameObject& board = object(w, top, "Board", {});
   pf::GameObject& pieces = object(w, top, "Pieces", {});
 
   for (const Cell& c : level.cells) {
@@ -218,7 +220,7 @@ void build(const LevelDesc& level, const Materials& mats, pf::GameObject& root) 
       mesh(o, "cube", mats.connector);
       continue;
     }
-    mesh(object(w, board.transform(), "Floor" + where, at(level, c, -0.5f)), "quad", mats.base);
+    mesh(object(w, board.transform(), "Floor" + where, at(level, c, -0.5f), "Design"), "quad", mats.base);
 
     // Resting point: a line ends here (the next cell in some direction is closed), a block
     // must be able to stop on a device here, or a colour path comes next (a block of another

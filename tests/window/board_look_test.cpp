@@ -1,0 +1,65 @@
+// How the board reads on screen: every piece drawn in every frame, whatever the board effect.
+#include <gtest/gtest.h>
+
+#include "app/window/screenshot.h"
+#include "window_fixture.h"
+
+namespace tomeli::window {
+namespace {
+
+uint32_t pixelAt(const Shot& s, pf::Vec2 p) {
+  const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+  return s.argb[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)];
+}
+
+uint32_t argbOf(pf::Rgba8 c) { return 0xff000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b}; }
+
+pf::Vec2 onScreen(const Shot& s, pf::Vec3 world) {
+  pf::Vec3 p;
+  EXPECT_TRUE(s.view.camera.project(world, p));
+  return {p.x, p.y};
+}
+
+// The blocks slide along the back row; the targets lie in front, where nothing covers them.
+const char* kTargetsInFront =
+    "#######\n"
+    "#r...b#\n"
+    "#.....#\n"
+    "#.R.B.#\n"
+    "#######\n";
+
+TEST(BoardLook, EveryTargetShowsInEveryFrameOfASwipeInBothEffectStyles) {
+  const uint32_t red = argbOf(pf::toRgba8(pf::shade({1.0f, 32 / 255.0f, 32 / 255.0f, 1}, pf::kUpNormal)));
+  const uint32_t blue = argbOf(pf::toRgba8(pf::shade({32 / 255.0f, 64 / 255.0f, 1.0f, 1}, pf::kUpNormal)));
+  const uint32_t floor = argbOf(pf::toRgba8(pf::shade({0x30 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 1}, pf::kUpNormal)));
+  for (const char* style : {"slide", "scale"}) {
+    const LevelDesc level = testing::parsed("style: " + std::string(style) + "\n" + testing::levelText(kTargetsInFront));
+    // Moments of the slide punch (0.3 s) and of the scale punch (0.8 s), and after both.
+    for (double t : {0.0, 0.05, 0.1, 0.17, 0.27, 0.35, 0.42, 0.5, 0.59, 0.65, 0.7, 0.78, 0.9}) {
+      ShotRequest r;
+      r.levels = {level};
+      r.actions = {{ShotAction::Kind::swipes, "R", 0}, {ShotAction::Kind::wait, {}, t}};
+      Shot shot;
+      std::string error;
+      ASSERT_TRUE(takeScreenshot(r, shot, error)) << error;
+      for (auto [col, colour] : {std::pair{2, red}, {4, blue}}) {
+        const BoardXZ b = boardXZ(col, 3, level.rows);
+        const float x = static_cast<float>(b.x), z = static_cast<float>(b.z);
+        // The target's frame on three sides (the wall in front hides the fourth), and its mark.
+        for (pf::Vec3 p : {pf::Vec3{x - 0.335f, -0.49f, z}, {x + 0.335f, -0.49f, z}, {x, -0.49f, z + 0.335f},
+                           {x, -0.49f, z}})
+          EXPECT_EQ(pixelAt(shot, onScreen(shot, p)), colour) << style << " at " << t << " s, column " << col;
+      }
+      // The floor stays against the walls at both ends of the board.
+      for (int col : {1, 5}) {
+        const BoardXZ b = boardXZ(col, 2, level.rows);
+        const float edge = static_cast<float>(b.x) + (col == 1 ? -0.3f : 0.3f);
+        EXPECT_EQ(pixelAt(shot, onScreen(shot, {edge, -0.5f, static_cast<float>(b.z)})), floor)
+            << style << " at " << t << " s, floor by the wall at column " << col;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tomeli::window
