@@ -1,5 +1,7 @@
 #include "app/window/game_view.h"
 
+#include <algorithm>
+
 #include "board/game_manager.h"
 #include "progress/level_loader.h"
 
@@ -41,11 +43,15 @@ void GameView::build(const pf::World& world, int w, int h, pf::DrawList& out) {
   if (!noticeShowing(world.time())) return;
   const pf::LayoutFit& f = options_.layout;
   const pf::ScreenRect box = f.toScreen(pf::Rect{60, 30, 420, 60});
-  out.roundedRect(box, box.h / 2, {20, 22, 28, 230});
+  // Light text on a dark pill with a light edge: it reads over any board and any panel.
+  const float edge = std::max(1.5f, 2 * f.scale);
+  out.roundedRect(box, box.h / 2, {236, 238, 244, 255});
+  out.roundedRect({box.x + edge, box.y + edge, box.w - 2 * edge, box.h - 2 * edge}, box.h / 2 - edge, {24, 26, 34, 245});
   pf::TextRun run;
   run.text = notice_;
-  run.box = box;
+  run.box = {box.x + box.h / 3, box.y, box.w - box.h * 2 / 3, box.h};
   run.pixelSize = 24 * f.scale;
+  run.color = {246, 246, 250, 255};
   run.source = "Notice";
   out.text(run);
 }

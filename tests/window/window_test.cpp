@@ -230,6 +230,24 @@ TEST_F(WindowFixture, ShareCopiesTheTextAndSaysSoOnScreen) {
     return false;
   };
   EXPECT_TRUE(noticeShown());
+  // It reads: light letters on its dark pill, painted.
+  const pf::TextRun* run = nullptr;
+  for (const pf::TextRun& t : game->drawList().texts)
+    if (t.source == "Notice") run = &t;
+  ASSERT_TRUE(run);
+  std::vector<uint32_t> argb;
+  int w = 0, h = 0;
+  ASSERT_TRUE(game->paintAndRead(argb, w, h));
+  int light = 0, dark = 0;
+  for (int y = static_cast<int>(run->box.y); y < static_cast<int>(run->box.y + run->box.h); ++y)
+    for (int x = static_cast<int>(run->box.x); x < static_cast<int>(run->box.x + run->box.w); ++x) {
+      const uint32_t p = argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+      const int lum = (((p >> 16) & 0xff) * 3 + ((p >> 8) & 0xff) * 6 + (p & 0xff)) / 10;
+      light += lum > 200;
+      dark += lum < 50;
+    }
+  EXPECT_GT(light, 150) << "letters";
+  EXPECT_GT(dark, light) << "around them, the pill";
   EXPECT_TRUE(game->wantsFrames()) << "the notice is on screen until it goes";
   ASSERT_TRUE(settle());
   EXPECT_FALSE(noticeShown());
