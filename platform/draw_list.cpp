@@ -362,7 +362,11 @@ void addImage(const Image& img, const LayoutFit& fit, DrawList& out) {
 void addText(const Text& t, const LayoutFit& fit, DrawList& out) {
   if (t.text.empty() || t.color.a <= 0) return;
   ScreenRect box = fit.toScreen(shifted(t));
-  if (captionedImage(t)) {
+  std::string group;
+  if (const Image* img = captionedImage(t)) {
+    // The buttons of one menu share one caption size.
+    const Transform* menu = img->transform().parent();
+    group = menu ? menu->gameObject().name : img->gameObject().name;
     const float icon = box.h * 1.05f;
     box.x += icon;
     box.w -= icon + box.h * 0.15f;
@@ -373,6 +377,7 @@ void addText(const Text& t, const LayoutFit& fit, DrawList& out) {
   run.pixelSize = t.fontSize * fit.scale;
   run.color = toRgba8(t.color);
   run.source = t.gameObject().name;
+  run.sizeGroup = std::move(group);
   out.text(std::move(run));
 }
 

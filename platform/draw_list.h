@@ -42,6 +42,9 @@ struct TextRun {
   float stretchX = 1;  // horizontal squeeze (world text grows with its object)
   bool wrap = true;    // wrap to the box's width and shrink until it fits its height
   std::string source;  // the object it comes from
+  // Runs of one group are set at one size, the largest at which every one of them fits (the
+  // captions of one menu's buttons); empty: the run fits on its own.
+  std::string sizeGroup;
 };
 
 struct DrawItem {

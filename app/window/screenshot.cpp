@@ -82,6 +82,7 @@ bool paint(const pf::World& world, int languageID, Shot& shot, std::string& erro
     raster.paint(shot.list, languageID);
     SDL_RenderPresent(renderer);
     shot.missingGlyphRuns = raster.missingGlyphRuns();
+    shot.texts = raster.paintedTexts();
   }
   SDL_LockSurface(surface);
   shot.argb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));

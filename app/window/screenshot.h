@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/raster.h"
 #include "platform/draw_list.h"
 #include "scenes/level_text.h"
 
@@ -35,6 +36,7 @@ struct Shot {
   pf::DrawList list;
   pf::DrawOptions view;
   int missingGlyphRuns = 0;
+  std::vector<PaintedText> texts;  // how each text run was set
   std::vector<std::string> fontProblems;
   double time = 0;  // the game's clock at the shot
 };
