@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/data_folder.h"
 #include "app/session.h"
 #include "board/controls.h"
 #include "progress/data_holder.h"
@@ -178,7 +179,7 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
   LevelPack pack = loadLevelPack(levelsDir);
   for (auto& e : pack.errors) err << e << "\n";
   if (!pack.errors.empty() || pack.levels.empty()) return 1;
-  if (dataDir.empty()) dataDir = defaultPersistentDataFolder("tomeli");
+  dataDir = dataFolderFor(dataDir);
   if (dataDir.empty()) {
     err << "tomeli: no folder for the save file (set TOMELI_DATA_DIR or use --data)\n";
     return 1;

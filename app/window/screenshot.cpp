@@ -64,7 +64,16 @@ bool runActions(GameRun& run, const std::vector<ShotAction>& actions, std::strin
   return true;
 }
 
-bool paint(const pf::World& world, int languageID, Shot& shot, std::string& error) {
+}  // namespace
+
+bool paintWorld(const pf::World& world, int languageID, Shot& shot, std::string& error) {
+  GameView view;
+  view.build(world, shot.width, shot.height, shot.list);
+  shot.view = view.options();
+  return paintList(languageID, shot, error);
+}
+
+bool paintList(int languageID, Shot& shot, std::string& error) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, shot.width, shot.height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!renderer) {
@@ -76,9 +85,6 @@ bool paint(const pf::World& world, int languageID, Shot& shot, std::string& erro
     FontBook fonts;
     shot.fontProblems = fonts.problems();
     Rasterizer raster(renderer, fonts);
-    GameView view;
-    view.build(world, shot.width, shot.height, shot.list);
-    shot.view = view.options();
     raster.paint(shot.list, languageID);
     SDL_RenderPresent(renderer);
     shot.missingGlyphRuns = raster.missingGlyphRuns();
@@ -95,8 +101,6 @@ bool paint(const pf::World& world, int languageID, Shot& shot, std::string& erro
   SDL_FreeSurface(surface);
   return true;
 }
-
-}  // namespace
 
 bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
   GameSetup setup;
@@ -136,7 +140,7 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
     }
     shot.time = run.world().time();
     const int language = DataHolder::instance ? DataHolder::instance->languageID : r.language;
-    ok = ok && paint(run.world(), language, shot, error);
+    ok = ok && paintWorld(run.world(), language, shot, error);
   }
   return ok;
 }

@@ -41,6 +41,11 @@ struct Shot {
   double time = 0;  // the game's clock at the shot
 };
 
+// Paints `world` as the window would at shot.width x shot.height into `shot`.
+bool paintWorld(const pf::World& world, int languageID, Shot& shot, std::string& error);
+// Paints shot.list, already built, at shot.width x shot.height.
+bool paintList(int languageID, Shot& shot, std::string& error);
+
 // False, with the reason in `error`, when an action names no control or the game cannot run.
 bool takeScreenshot(const ShotRequest& request, Shot& shot, std::string& error);
 

@@ -390,6 +390,35 @@ TEST(Share, PathIsBuiltOnceAndEveryShareSendsTheSameText) {
   EXPECT_EQ(sent, (std::vector<std::string>{text + " | " + path, text + " | " + path, text + " | "}));
 }
 
+TEST(Share, TheAddressIsAWellFormedFileAddressWhateverTheFolderHolds) {
+  struct Case {
+    const char* path;
+    const char* address;
+  } cases[] = {
+      {"/tmp/a/TOMELI.png", "file:///tmp/a/TOMELI.png"},
+      {"/home/m y/data#1/TOMELI.png", "file:///home/m%20y/data%231/TOMELI.png"},
+      {"/d/100%/\xc3\xa9t\xc3\xa9?x", "file:///d/100%25/%C3%A9t%C3%A9%3Fx"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fileAddress(c.path), c.address);
+    EXPECT_EQ(localPathOf(c.address), c.path);
+  }
+  // The share finds the picture behind an encoded address.
+  TempFolder folder;
+  const std::string data = folder.path() + "/with space";
+  fs::create_directories(data + "/StreamingAssets");
+  std::ofstream(data + "/StreamingAssets/TOMELI.png") << "png";
+  pf::World w;
+  w.services().dataPath = data;
+  auto& share = w.create("Share").addComponent<Share>();
+  w.step(kFrameTime);
+  EXPECT_EQ(share.imagePath().find(' '), std::string::npos);
+  share.ShareGame();
+  const auto sent = w.recorder().ofKind("share");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].detail.find("with%20space/StreamingAssets/TOMELI.png"), std::string::npos) << sent[0].detail;
+}
+
 TEST(ServiceStubs, EntryPointsChangeNothing) {
   pf::World w;
   pf::GameObject& o = w.create("Services");

@@ -1,6 +1,7 @@
 // How the board reads on screen: every piece drawn in every frame, whatever the board effect.
 #include <gtest/gtest.h>
 
+#include "app/window/game_picture.h"
 #include "app/window/screenshot.h"
 #include "window_fixture.h"
 
@@ -59,6 +60,27 @@ TEST(BoardLook, EveryTargetShowsInEveryFrameOfASwipeInBothEffectStyles) {
       }
     }
   }
+}
+
+TEST(GamePicture, TheTitleInTheGamesColoursOnABoard) {
+  Shot shot;
+  std::string error;
+  ASSERT_TRUE(paintGamePicture(256, shot, error)) << error;
+  ASSERT_EQ(shot.argb.size(), 256u * 256u);
+  // Six blocks, each in its colour, and six letters on them.
+  const char* colours[] = {"#e63946", "#ffd166", "#06d6a0", "#118ab2", "#ff6f91", "#c77dff"};
+  for (const char* hex : colours) {
+    const unsigned v = static_cast<unsigned>(std::stoul(hex + 1, nullptr, 16));
+    const pf::Color c{((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1};
+    const uint32_t top = argbOf(pf::toRgba8(pf::shade(c, pf::kUpNormal)));
+    int seen = 0;
+    for (uint32_t p : shot.argb) seen += p == top;
+    EXPECT_GT(seen, 50) << hex;
+  }
+  std::string letters;
+  for (const PaintedText& t : shot.texts)
+    for (const std::string& l : t.lines) letters += l;
+  EXPECT_EQ(letters, "TOMELI");
 }
 
 }  // namespace

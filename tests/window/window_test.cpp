@@ -230,6 +230,12 @@ TEST_F(WindowFixture, ShareCopiesTheTextAndSaysSoOnScreen) {
     return false;
   };
   EXPECT_TRUE(noticeShown());
+  // The picture went with it: the window painted it into the data folder when it opened.
+  const auto shared = game->world().recorder().ofKind("share");
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_NE(shared[0].detail.find("| file://" + folder.path() + "/data/StreamingAssets/TOMELI.png"), std::string::npos)
+      << shared[0].detail;
+  EXPECT_TRUE(std::filesystem::exists(folder.path() + "/data/StreamingAssets/TOMELI.png"));
   // It reads: light letters on its dark pill, painted.
   const pf::TextRun* run = nullptr;
   for (const pf::TextRun& t : game->drawList().texts)
