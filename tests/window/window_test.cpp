@@ -1,7 +1,12 @@
 // The window front-end, headless: SDL events in, pixels out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -330,6 +335,33 @@ TEST(WindowSound, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
   EXPECT_EQ(said.find("playing silent"), said.rfind("playing silent"));
   auto audio = MixerAudio::open(why);
   EXPECT_TRUE(audio) << why;
+}
+
+TEST(WindowSound, TheSoundLibrariesSayNothingOfTheirOwnWhenThereIsNoCard) {
+  // ALSA, asked for where there is no card, writes its own lines to stderr; they must not show.
+  TempFolder dir{"tomeli-window"};
+  const std::string file = dir.path() + "/stderr.txt";
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int capture = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(capture, 0);
+  ::dup2(capture, STDERR_FILENO);
+  ::close(capture);
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("ALSA_CARD", "tomeli-no-such-card", 1);
+  std::string why;
+  auto audio = MixerAudio::open(why);
+  audio.reset();
+  std::fprintf(stderr, "the game's own line\n");
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("ALSA_CARD");
+  std::ifstream in(file);
+  std::stringstream said;
+  said << in.rdbuf();
+  EXPECT_EQ(said.str(), "the game's own line\n");
 }
 
 }  // namespace
