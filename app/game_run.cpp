@@ -1,5 +1,6 @@
 #include "app/game_run.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -120,6 +121,21 @@ bool GameRun::tap(const std::string& name) {
   return true;
 }
 
+std::vector<std::string> GameRun::buttonsOnScreen() const {
+  std::vector<std::string> names;
+  for (pf::Control* c : world_.findAll<pf::Control>())
+    if (c->enabled() && c->gameObject().getComponent<pf::Button>() &&
+        std::find(names.begin(), names.end(), c->gameObject().name) == names.end())
+      names.push_back(c->gameObject().name);
+  return names;
+}
+
+std::string GameRun::noSuchButton(const std::string& name) const {
+  std::string list;
+  for (const std::string& n : buttonsOnScreen()) list += (list.empty() ? "" : ", ") + n;
+  return "no control named '" + name + "' on screen; the buttons there are: " + (list.empty() ? "none" : list);
+}
+
 void GameRun::backKey() {
   world_.input().pressKey(pf::Key::Escape);
   step();
@@ -225,7 +241,7 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
       std::getline(words, rest);
       std::string name = arg + rest;
       while (!name.empty() && name.back() == ' ') name.pop_back();
-      if (!run.tap(name)) return bad("no control named '" + name + "' on screen");
+      if (!run.tap(name)) return bad(run.noSuchButton(name));
     } else if (cmd == "key") {
       if (arg != "back") return bad("the only key is 'back'");
       run.backKey();

@@ -27,6 +27,10 @@ class GameRun {
   void swipe(char direction);  // R, L, U, D
   // A player's tap on the named control's centre; false if no such control is on screen.
   bool tap(const std::string& name);
+  // The names of the buttons on screen, in scene order, as tap takes them.
+  std::vector<std::string> buttonsOnScreen() const;
+  // "no control named 'X' on screen; the buttons there are: A, B, C"
+  std::string noSuchButton(const std::string& name) const;
   void backKey();
   void pause(bool paused);
   void quit();

@@ -273,7 +273,7 @@ int runLoop(GameDriver& game, Screen& screen) {
   }
 }
 
-const char* kPlayUsage = "usage: tomeli play [--data DIR] [--levels DIR]\n";
+const char* kPlayUsage = "usage: tomeli play --terminal [--data DIR] [--levels DIR]\n";
 
 }  // namespace
 

@@ -52,6 +52,7 @@ bool takeScreenshot(const ShotRequest& request, Shot& shot, std::string& error);
 // tomeli screenshot -o FILE.png [--level N] [--file LEVEL.lvl] [--levels DIR] [--language ID]
 //   [--chooser] [--intro SECONDS] [--size WxH] then, in order: [--swipes S] [--settle]
 //   [--tap NAME] [--wait SECONDS] [--back]
+extern const char* kScreenshotUsage;
 int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tomeli::window
