@@ -1,8 +1,15 @@
 // How the board reads on screen: every piece drawn in every frame, whatever the board effect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "app/session.h"
 #include "app/window/game_picture.h"
 #include "app/window/screenshot.h"
+#include "platform/draw_shapes.h"
+#include "platform/render.h"
 #include "window_fixture.h"
 
 namespace tomeli::window {
@@ -60,6 +67,59 @@ TEST(BoardLook, EveryTargetShowsInEveryFrameOfASwipeInBothEffectStyles) {
       }
     }
   }
+}
+
+// The highest point of a mesh's shape, and how far it reaches along +x, in its own space.
+float topOf(const pf::Shape& s) {
+  float y = -1e9f;
+  for (const pf::ShapePart& p : s.parts)
+    for (const pf::Face& f : p.faces) y = std::max({y, f.a.y, f.b.y, f.c.y});
+  return y;
+}
+float reachOf(const pf::Shape& s) {
+  float x = -1e9f;
+  for (const pf::ShapePart& p : s.parts)
+    for (const pf::Face& f : p.faces) x = std::max({x, f.a.x, f.b.x, f.c.x});
+  return x;
+}
+
+TEST(BoardLook, EachKindOfPieceHasALookOfItsOwn) {
+  // A colour path is a low gate over a striped strip, never a block-high shape beside a block.
+  const pf::Shape& path = pf::meshShape("path");
+  EXPECT_LT(topOf(path), -0.1f) << "a block's top is at +0.45";
+  int stripes = 0;
+  for (const pf::ShapePart& p : path.parts) stripes += p.floor && !p.solid;
+  EXPECT_GE(stripes, 3);
+  // An arm reaches out of its cell towards its hub; the hub's spokes reach out to meet it.
+  EXPECT_GT(reachOf(pf::meshShape("arm")), 0.5f);
+  // A changer stands up from the floor; a door and a target lie on it.
+  EXPECT_GT(topOf(pf::meshShape("changer")), 0.1f);
+  EXPECT_LT(topOf(pf::meshShape("door")), 0.01f);
+  // No two kinds share a shape.
+  const char* kinds[] = {"cube", "quad", "path", "path-rim", "target", "dot", "door", "rotator", "arm", "changer", "drop"};
+  for (const char* a : kinds)
+    for (const char* b : kinds)
+      if (std::string(a) < b) EXPECT_NE(&pf::meshShape(a), &pf::meshShape(b)) << a << " " << b;
+}
+
+TEST(BoardLook, TheTwoDoorsOfAPairShareAColourAndTwoPairsDiffer) {
+  ParseResult r = parseLevel(
+      "title: Doors\npar: 1\nbase: #202020\nconnector: #808080\ncolor r: #ff0000\n"
+      "legend:\n  1 = door a\n  2 = door b\ngrid:\n#######\n#1r.2.#\n#1...2#\n#R....#\n#######\n",
+      "doors.lvl");
+  ASSERT_TRUE(r.level);
+  Session s({*r.level});
+  s.step();
+  std::map<std::string, std::set<uint32_t>> colours;  // door name to the colours its doors show
+  for (pf::MeshRenderer* m : s.world().findAll<pf::MeshRenderer>()) {
+    if (m->mesh != "door") continue;
+    const pf::Rgba8 c = pf::toRgba8(m->drawColor());
+    colours[m->transform().parent()->gameObject().name].insert(argbOf(c));
+  }
+  ASSERT_EQ(colours.size(), 2u);
+  ASSERT_EQ(colours["Door a"].size(), 1u);
+  ASSERT_EQ(colours["Door b"].size(), 1u);
+  EXPECT_NE(*colours["Door a"].begin(), *colours["Door b"].begin());
 }
 
 TEST(GamePicture, TheTitleInTheGamesColoursOnABoard) {
