@@ -29,6 +29,7 @@ class GameRun {
   bool tap(const std::string& name);
   // The names of the buttons on screen, in scene order, as tap takes them.
   std::vector<std::string> buttonsOnScreen() const;
+  const GameSetup& setup() const { return setup_; }
   // "no control named 'X' on screen; the buttons there are: A, B, C"
   std::string noSuchButton(const std::string& name) const;
   void backKey();

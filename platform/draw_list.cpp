@@ -13,6 +13,12 @@ namespace pf {
 namespace {
 constexpr float kPi = 3.14159265f;
 
+bool under(const Transform& t, const GameObject* root) {
+  for (const Transform* p = &t; p; p = p->parent())
+    if (&p->gameObject() == root) return true;
+  return false;
+}
+
 uint8_t channel(float v) {
   v = v < 0 ? 0 : (v > 1 ? 1 : v);
   return static_cast<uint8_t>(std::lround(v * 255.0f));
@@ -188,11 +194,7 @@ Bounds sceneBounds(const World& world, const GameObject* root) {
   Bounds b;
   for (MeshRenderer* r : world.findAll<MeshRenderer>()) {
     if (!r->enabled()) continue;
-    if (root) {
-      const Transform* t = &r->transform();
-      while (t && &t->gameObject() != root) t = t->parent();
-      if (!t) continue;
-    }
+    if (root && !under(r->transform(), root)) continue;
     Vec3 p = r->transform().position();
     b.add(p - Vec3{0.5f, 0.5f, 0.5f});
     b.add(p + Vec3{0.5f, 0.5f, 0.5f});
@@ -234,9 +236,12 @@ Affine affineOf(const Transform& t) {
 
 constexpr int kStanding = 1 << 20;
 
-void addMeshes(const World& world, const Camera& cam, std::vector<Piece>& pieces, std::vector<DrawVertex>& verts) {
+// The meshes under `band` (inBand) or all the others, as `cam` sees them.
+void addMeshes(const World& world, const Camera& cam, const GameObject* band, bool inBand, std::vector<Piece>& pieces,
+               std::vector<DrawVertex>& verts) {
   for (MeshRenderer* r : world.findAll<MeshRenderer>()) {
     if (!r->enabled()) continue;
+    if (band && under(r->transform(), band) != inBand) continue;
     const Affine m = affineOf(r->transform());
     // A piece scaled flat to nothing (a title connector before it grows) shows nothing.
     if (m.x.sqrLength() < 1e-10f || m.y.sqrLength() < 1e-10f || m.z.sqrLength() < 1e-10f) continue;
@@ -389,16 +394,18 @@ void buildDrawList(const World& world, const DrawOptions& o, DrawList& out) {
 
   thread_local std::vector<Piece> pieces;
   thread_local std::vector<DrawVertex> scratch;
-  pieces.clear();
-  scratch.clear();
-  addMeshes(world, o.camera, pieces, scratch);
-  // Painter's order: the floor tiles first, then the marks that lie on them (whatever the
-  // board effect does to the tiles' height or place), then far to near; ties keep scene order.
-  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-    if (a.rank != b.rank) return a.rank < b.rank;
-    return a.distance > b.distance;
-  });
-  if (!pieces.empty()) {
+  for (bool band : {false, true}) {
+    if (band && !o.bandRoot) break;
+    pieces.clear();
+    scratch.clear();
+    addMeshes(world, band ? o.bandCamera : o.camera, o.bandRoot, band, pieces, scratch);
+    // Painter's order: the floor tiles first, then the marks that lie on them (whatever the
+    // board effect does to the tiles' height or place), then far to near; ties keep scene order.
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+      if (a.rank != b.rank) return a.rank < b.rank;
+      return a.distance > b.distance;
+    });
+    if (pieces.empty()) continue;
     DrawItem it;
     it.first = static_cast<uint32_t>(out.vertices.size());
     for (const Piece& p : pieces) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "board/game_manager.h"
+#include "feedback/decorations.h"
+#include "progress/data_holder.h"
 #include "progress/level_loader.h"
+#include "scenes/labels.h"
 
 namespace tomeli::window {
 
@@ -29,6 +32,15 @@ void GameView::fit(const pf::World& world, int w, int h) {
   // The game scene's decorations stand around the board; only the level frames the view.
   const pf::Bounds bounds = pf::sceneBounds(world, root);
   options_.camera = pf::fitCamera(bounds, options_.layout.toScreen(pf::kBoardArea));
+  // The decorations spin in their own band, whatever size the board has.
+  RandomColor* deco = world.findOne<RandomColor>();
+  options_.bandRoot = deco ? &deco->gameObject() : nullptr;
+  if (deco) {
+    pf::CameraSetup band;
+    band.margin = 0.08f;
+    options_.bandCamera = pf::fitCamera(pf::sceneBounds(world, options_.bandRoot),
+                                        options_.layout.toScreen(pf::kDecorationBand), band);
+  }
 }
 
 void GameView::build(const pf::World& world, int w, int h, pf::DrawList& out) {
@@ -40,6 +52,7 @@ void GameView::build(const pf::World& world, int w, int h, pf::DrawList& out) {
   }
   options_.background = bg;
   pf::buildDrawList(world, options_, out);
+  heading(world, out);
   if (!noticeShowing(world.time())) return;
   const pf::LayoutFit& f = options_.layout;
   const pf::ScreenRect box = f.toScreen(pf::Rect{60, 30, 420, 60});
@@ -54,6 +67,24 @@ void GameView::build(const pf::World& world, int w, int h, pf::DrawList& out) {
   run.color = {246, 246, 250, 255};
   run.source = "Notice";
   out.text(run);
+}
+
+void GameView::heading(const pf::World& world, pf::DrawList& out) const {
+  LevelLoader* loader = world.findOne<LevelLoader>();
+  DataHolder* data = DataHolder::instance.get();
+  if (!levels_ || !loader || !loader->currentLevel || !data) return;
+  // Under a panel (settings, credits, the chooser) the heading would show through: not there.
+  for (const pf::Image* img : world.findAll<pf::Image>())
+    if (img->enabled() && img->sprite == "panel") return;
+  pf::TextRun run;
+  run.text = levelHeading(*levels_, data->levelID, data->languageID);
+  if (run.text.empty()) return;
+  const pf::LayoutFit& f = options_.layout;
+  run.box = f.toScreen(pf::kHeadingArea);
+  run.pixelSize = 26 * f.scale;
+  run.color = {236, 238, 244, 255};
+  run.source = "Level Heading";
+  out.text(std::move(run));
 }
 
 }  // namespace tomeli::window

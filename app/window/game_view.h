@@ -4,8 +4,11 @@
 #pragma once
 #include <string>
 
+#include <vector>
+
 #include "platform/draw_list.h"
 #include "platform/world.h"
+#include "scenes/level_text.h"
 
 namespace tomeli::window {
 
@@ -21,9 +24,13 @@ class GameView {
     noticeUntil_ = until;
   }
   bool noticeShowing(double now) const { return !notice_.empty() && now < noticeUntil_; }
+  // The levels being played, for the heading that names the level in view ("Level 4/60
+  // Single file"); without them there is no heading.
+  void levels(const std::vector<LevelDesc>* levels) { levels_ = levels; }
 
  private:
   void fit(const pf::World& world, int w, int h);
+  void heading(const pf::World& world, pf::DrawList& out) const;
   pf::DrawOptions options_;
   // What the camera was fitted to, so that it moves only when the level or window changes.
   pf::Ref<pf::GameObject> fittedRoot_;
@@ -31,6 +38,7 @@ class GameView {
   bool fittedLevel_ = false;
   std::string notice_;
   double noticeUntil_ = 0;
+  const std::vector<LevelDesc>* levels_ = nullptr;
 };
 
 }  // namespace tomeli::window

@@ -66,8 +66,10 @@ bool runActions(GameRun& run, const std::vector<ShotAction>& actions, std::strin
 
 }  // namespace
 
-bool paintWorld(const pf::World& world, int languageID, Shot& shot, std::string& error) {
+bool paintWorld(const pf::World& world, int languageID, Shot& shot, std::string& error,
+                const std::vector<LevelDesc>* levels) {
   GameView view;
+  view.levels(levels);
   view.build(world, shot.width, shot.height, shot.list);
   shot.view = view.options();
   return paintList(languageID, shot, error);
@@ -140,7 +142,7 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
     }
     shot.time = run.world().time();
     const int language = DataHolder::instance ? DataHolder::instance->languageID : r.language;
-    ok = ok && paintWorld(run.world(), language, shot, error);
+    ok = ok && paintWorld(run.world(), language, shot, error, &setup.levels);
   }
   return ok;
 }

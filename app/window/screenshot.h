@@ -42,7 +42,9 @@ struct Shot {
 };
 
 // Paints `world` as the window would at shot.width x shot.height into `shot`.
-bool paintWorld(const pf::World& world, int languageID, Shot& shot, std::string& error);
+// With `levels`, the heading names the level in view.
+bool paintWorld(const pf::World& world, int languageID, Shot& shot, std::string& error,
+                const std::vector<LevelDesc>* levels = nullptr);
 // Paints shot.list, already built, at shot.width x shot.height.
 bool paintList(int languageID, Shot& shot, std::string& error);
 

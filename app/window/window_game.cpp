@@ -83,6 +83,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
   GameSetup setup;
   setup.levels = pack.levels;
   g->game_ = std::make_unique<GameRun>(setup, dataDir, nullptr);
+  g->view_.levels(&g->game_->setup().levels);
   pf::World& w = g->world();
 
   std::string why;

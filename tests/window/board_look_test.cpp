@@ -5,10 +5,15 @@
 #include <map>
 #include <set>
 
+#include "app/game_run.h"
 #include "app/session.h"
+#include "app/temp_folder.h"
+#include "app/window/game_view.h"
 #include "app/window/game_picture.h"
 #include "app/window/screenshot.h"
 #include "platform/draw_shapes.h"
+#include "scenes/labels.h"
+#include "scenes/pack.h"
 #include "platform/render.h"
 #include "window_fixture.h"
 
@@ -120,6 +125,72 @@ TEST(BoardLook, TheTwoDoorsOfAPairShareAColourAndTwoPairsDiffer) {
   ASSERT_EQ(colours["Door a"].size(), 1u);
   ASSERT_EQ(colours["Door b"].size(), 1u);
   EXPECT_NE(*colours["Door a"].begin(), *colours["Door b"].begin());
+}
+
+TEST(BoardLook, TheLevelInViewIsNamedInThePlayersLanguage) {
+  struct Case {
+    int level, language;
+    std::string heading;
+  } cases[] = {{0, 0, "Level 1/60  First steps"}, {3, 5, label("level").of(5) + " 4/60  " + levelTitle(loadLevelPack().levels[3], 5)}};
+  for (const Case& c : cases) {
+    ShotRequest r;
+    r.level = c.level;
+    r.language = c.language;
+    Shot shot;
+    std::string error;
+    ASSERT_TRUE(takeScreenshot(r, shot, error)) << error;
+    std::string shown;
+    for (const pf::TextRun& t : shot.list.texts)
+      if (t.source == "Level Heading") shown = t.text;
+    EXPECT_EQ(shown, c.heading);
+    // Not under the settings: the panel covers the board and its heading.
+    r.actions = {{ShotAction::Kind::tap, "Menu", 0}};
+    ASSERT_TRUE(takeScreenshot(r, shot, error)) << error;
+    for (const pf::TextRun& t : shot.list.texts) EXPECT_NE(t.source, "Level Heading");
+  }
+}
+
+TEST(BoardLook, DecorationsKeepToTheirBandClearOfTheBoardAndTheButtons) {
+  const LevelPack pack = loadLevelPack();
+  size_t largest = 0;
+  for (size_t i = 0; i < pack.levels.size(); ++i)
+    if (pack.levels[i].cols * pack.levels[i].rows > pack.levels[largest].cols * pack.levels[largest].rows) largest = i;
+  for (size_t level : {size_t{0}, largest}) {
+    GameSetup setup;
+    setup.levels = {pack.levels[level]};
+    const TempFolder dir("tomeli-look");
+    GameRun run(setup, dir.path(), nullptr);
+    run.wait(6);
+    GameView view;
+    pf::DrawList list;
+    for (int frame = 0; frame < 3; ++frame, run.wait(1.3)) {
+      view.build(run.world(), 540, 960, list);
+      const pf::DrawOptions& o = view.options();
+      ASSERT_TRUE(o.bandRoot);
+      const pf::ScreenRect band = o.layout.toScreen(pf::kDecorationBand);
+      const pf::ScreenRect board = o.layout.toScreen(pf::kBoardArea);
+      const pf::ScreenRect buttons = o.layout.toScreen(pf::Rect{0, 850, 540, 80});
+      EXPECT_GT(band.y, board.y + board.h);
+      EXPECT_GT(band.y, buttons.y + buttons.h);
+      int seen = 0;
+      for (pf::MeshRenderer* m : run.world().findAll<pf::MeshRenderer>()) {
+        const pf::Transform* t = &m->transform();
+        while (t && &t->gameObject() != o.bandRoot) t = t->parent();
+        if (!t) continue;
+        ++seen;
+        // Every corner of the piece, however it has turned, lies inside the band.
+        for (int c = 0; c < 8; ++c) {
+          const pf::Vec3 corner = m->transform().transformPoint({c & 1 ? 0.45f : -0.45f, c & 2 ? 0.45f : -0.45f,
+                                                                 c & 4 ? 0.45f : -0.45f});
+          pf::Vec3 p;
+          ASSERT_TRUE(o.bandCamera.project(corner, p));
+          EXPECT_TRUE(p.x >= band.x && p.x <= band.x + band.w && p.y >= band.y && p.y <= band.y + band.h)
+              << "level " << level + 1 << ": " << p.x << "," << p.y;
+        }
+      }
+      EXPECT_EQ(seen, 5);
+    }
+  }
 }
 
 TEST(GamePicture, TheTitleInTheGamesColoursOnABoard) {
