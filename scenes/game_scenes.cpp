@@ -217,7 +217,7 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   // Language chooser, shown until a language is confirmed.
   auto& chooser = node(w, "Language Panel", &ui);
   panelBackground(chooser, panelColour);
-  label(w, chooser.transform(), "Language Title", "choose_language", {40, 640, 460, 80}, 34);
+  auto& chooserTitle = label(w, chooser.transform(), "Language Title", "choose_language", {40, 640, 460, 80}, 34);
   auto& selection = chooser.addComponent<LanguageSelection>();
   auto& nameObj = node(w, "Language Name", &chooser.transform());
   auto& name = nameObj.addComponent<pf::Text>();
@@ -230,6 +230,12 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   auto& stepOn = button(w, chooser.transform(), "Language Next", {430, 480, 70, 70}, "next");
   stepOn.onClick.push_back([&selection] { selection.SelectLanguage(+1); });
   auto& ok = button(w, chooser.transform(), "Language OK", {170, 300, 200, 80}, "ok", "ok");
+  // The heading and the confirm button speak the language in view as the player steps.
+  for (pf::Button* step : {&stepBack, &stepOn})
+    step->onClick.push_back([&chooserTitle, &ok] {
+      for (pf::Transform* t : {&chooserTitle.transform(), ok.transform().find("Language OK Label")})
+        if (Localization* l = t ? t->gameObject().getComponent<Localization>() : nullptr) l->Localize();
+    });
   pf::World* wp = &world;
   ok.onClick.push_back([&data] { data.SaveLanguage(); });
   ok.onClick.push_back([wp] {

@@ -15,6 +15,7 @@
 #include "scenes/labels.h"
 #include "scenes/pack.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "window_fixture.h"
 
 namespace tomeli::window {
@@ -148,6 +149,25 @@ TEST(BoardLook, TheLevelInViewIsNamedInThePlayersLanguage) {
     ASSERT_TRUE(takeScreenshot(r, shot, error)) << error;
     for (const pf::TextRun& t : shot.list.texts) EXPECT_NE(t.source, "Level Heading");
   }
+}
+
+TEST(BoardLook, TheChoosersHeadingSpeaksTheLanguageInView) {
+  GameSetup setup;
+  setup.levels = loadLevelPack().levels;
+  const TempFolder dir("tomeli-look");
+  GameRun run(setup, dir.path(), nullptr);
+  run.wait(6);
+  auto shown = [&](const std::string& name) {
+    for (pf::Text* t : run.world().findAll<pf::Text>())
+      if (t->gameObject().name == name) return t->text;
+    return std::string();
+  };
+  EXPECT_EQ(shown("Language Title"), label("choose_language").of(0));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(run.tap("Language Next"));
+  EXPECT_EQ(shown("Language Title"), label("choose_language").of(5));
+  EXPECT_EQ(shown("Language OK Label"), label("ok").of(5));
+  ASSERT_TRUE(run.tap("Language Back"));
+  EXPECT_EQ(shown("Language Title"), label("choose_language").of(4));
 }
 
 TEST(BoardLook, DecorationsKeepToTheirBandClearOfTheBoardAndTheButtons) {
