@@ -358,6 +358,27 @@ TEST(Labels, EveryKeyHasTwelveNonEmptyTextsAndTheLanguageNamesDiffer) {
   EXPECT_EQ(names.size(), static_cast<size_t>(kLanguageCount));
 }
 
+TEST(Labels, EveryLevelOfThePackHasItsTitleInTheTwelveLanguages) {
+  const LevelPack pack = loadLevelPack();
+  ASSERT_FALSE(pack.levels.empty());
+  for (const LevelDesc& l : pack.levels) {
+    ASSERT_TRUE(labels().count("title:" + l.title)) << l.title;
+    EXPECT_EQ(levelTitle(l, 0), l.title);
+    // Written in their own scripts: Japanese, Chinese, Korean and Russian never show it in Latin letters.
+    for (int id : {5, 6, 7, 10}) {
+      bool latin = false;
+      for (char c : levelTitle(l, id)) latin = latin || (c >= 'A' && c <= 'z');
+      EXPECT_FALSE(latin) << l.title << " in language " << id << ": " << levelTitle(l, id);
+    }
+  }
+  // A level of the player's own keeps the title its file gives, in every language.
+  LevelDesc mine;
+  mine.title = "My own level";
+  EXPECT_EQ(levelTitle(mine, 5), "My own level");
+  EXPECT_EQ(levelHeading({mine}, 0, 2), label("level").of(2) + " 1/1  My own level");
+  EXPECT_EQ(levelHeading({mine}, 1, 2), "");
+}
+
 // ---- sharing and service entry points ----
 
 TEST(Share, PathIsBuiltOnceAndEveryShareSendsTheSameText) {
