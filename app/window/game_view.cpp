@@ -14,6 +14,23 @@ namespace {
 const pf::Color kIntroBackground{0.07f, 0.08f, 0.11f, 1};
 }
 
+namespace {
+// A screen this much wider than the portrait layout needs puts the layout to the right and
+// gives the board the rest, from top to bottom.
+bool besideLayout(const pf::LayoutFit& f, float w) { return w - f.layoutW * f.scale >= 0.55f * f.layoutH * f.scale; }
+}  // namespace
+
+pf::LayoutFit GameView::layoutFor(int w, int h) {
+  pf::LayoutFit f = pf::fitLayout(static_cast<float>(w), static_cast<float>(h));
+  if (besideLayout(f, static_cast<float>(w))) f.offsetX = static_cast<float>(w) - f.layoutW * f.scale;
+  return f;
+}
+
+pf::ScreenRect GameView::boardArea(const pf::LayoutFit& f, float w, float h) {
+  if (besideLayout(f, w)) return {0, 0, f.offsetX, h};
+  return f.toScreen(pf::kBoardArea);
+}
+
 void GameView::fit(const pf::World& world, int w, int h) {
   LevelLoader* loader = world.findOne<LevelLoader>();
   pf::GameObject* root = loader ? loader->currentLevel.get() : nullptr;
@@ -28,10 +45,10 @@ void GameView::fit(const pf::World& world, int w, int h) {
   fittedH_ = h;
   options_.screenW = static_cast<float>(w);
   options_.screenH = static_cast<float>(h);
-  options_.layout = pf::fitLayout(options_.screenW, options_.screenH);
+  options_.layout = layoutFor(w, h);
   // The game scene's decorations stand around the board; only the level frames the view.
   const pf::Bounds bounds = pf::sceneBounds(world, root);
-  options_.camera = pf::fitCamera(bounds, options_.layout.toScreen(pf::kBoardArea));
+  options_.camera = pf::fitCamera(bounds, boardArea(options_.layout, options_.screenW, options_.screenH));
   // The decorations spin in their own band, whatever size the board has.
   RandomColor* deco = world.findOne<RandomColor>();
   options_.bandRoot = deco ? &deco->gameObject() : nullptr;

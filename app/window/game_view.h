@@ -18,6 +18,12 @@ class GameView {
   void build(const pf::World& world, int w, int h, pf::DrawList& out);
   const pf::DrawOptions& options() const { return options_; }
 
+  // Where the portrait layout (buttons, panels, texts) sits in a w x h output: centred, or on
+  // the right of a landscape screen, the board then filling the height on its left.
+  static pf::LayoutFit layoutFor(int w, int h);
+  // The screen area the board is fitted into.
+  static pf::ScreenRect boardArea(const pf::LayoutFit& layout, float w, float h);
+
   // A line shown near the bottom of the screen until the world's clock reaches `until`.
   void notice(const std::string& text, double until) {
     notice_ = text;

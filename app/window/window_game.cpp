@@ -132,7 +132,7 @@ int WindowGame::languageID() const { return DataHolder::instance ? DataHolder::i
 pf::Vec2 WindowGame::toLayout(float nx, float ny) const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const pf::LayoutFit fit = pf::fitLayout(static_cast<float>(w), static_cast<float>(h));
+  const pf::LayoutFit fit = GameView::layoutFor(w, h);
   return fit.toLayout({nx * static_cast<float>(w), ny * static_cast<float>(h)});
 }
 

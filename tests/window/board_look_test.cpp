@@ -213,6 +213,37 @@ TEST(BoardLook, DecorationsKeepToTheirBandClearOfTheBoardAndTheButtons) {
   }
 }
 
+TEST(BoardLook, TheBoardFillsTheWidthInPortraitAndTheHeightInLandscape) {
+  struct Case {
+    int w, h;
+    bool landscape;
+  } cases[] = {{540, 960, false}, {1080, 1920, false}, {960, 540, true}, {1920, 1080, true}};
+  for (const Case& c : cases) {
+    ShotRequest r;
+    r.level = 8;
+    r.width = c.w;
+    r.height = c.h;
+    Shot shot;
+    std::string error;
+    ASSERT_TRUE(takeScreenshot(r, shot, error)) << error;
+    const pf::DrawItem& board = shot.list.items.at(0);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (uint32_t i = board.first; i < board.first + board.count; ++i) {
+      const pf::DrawVertex& v = shot.list.vertices[i];
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    if (c.landscape) {
+      EXPECT_GT(y1 - y0, 0.85f * static_cast<float>(c.h)) << c.w << "x" << c.h;
+      // The buttons and texts stand to its right.
+      EXPECT_LT(x1, shot.view.layout.offsetX) << c.w << "x" << c.h;
+    } else {
+      EXPECT_GT(x1 - x0, 0.85f * static_cast<float>(c.w)) << c.w << "x" << c.h;
+    }
+    EXPECT_GE(x0, 0);
+    EXPECT_LE(x1, static_cast<float>(c.w));
+  }
+}
+
 TEST(GamePicture, TheTitleInTheGamesColoursOnABoard) {
   Shot shot;
   std::string error;

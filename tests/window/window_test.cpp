@@ -212,6 +212,43 @@ TEST_F(WindowFixture, LosingFocusPausesAndSavesClosingQuitsAndSaves) {
   EXPECT_EQ(game->run(), 0) << "a quitted game's loop ends at once";
 }
 
+TEST(WindowLandscape, ATapLandsOnTheButtonWhereTheLandscapeLayoutDrawsIt) {
+  TempFolder dir{"tomeli-window"};
+  WindowOptions o;
+  o.software = o.hidden = true;
+  o.width = 960;
+  o.height = 540;
+  o.dataDir = dir.path();
+  SaveRecord r;
+  r.languageDone = true;
+  ASSERT_TRUE(writeFileAtomically(dir.path() + "/pavroth_tomeli.dat", encodeSaveRecord(r)));
+  std::ostringstream err;
+  auto g = WindowGame::open(o, err);
+  ASSERT_TRUE(g) << err.str();
+  for (int i = 0; i < 60 * 8; ++i) g->step();
+  g->redraw();
+  pf::Control* menu = nullptr;
+  for (pf::Control* c : g->world().findAll<pf::Control>())
+    if (c->gameObject().name == "Menu") menu = c;
+  ASSERT_TRUE(menu);
+  const pf::LayoutFit& f = g->view().options().layout;
+  ASSERT_GT(f.offsetX, 400) << "the layout stands on the right";
+  const pf::Vec2 at = f.toScreen(pf::Vec2{menu->rect.x + menu->rect.w / 2, menu->rect.y + menu->rect.h / 2});
+  const pf::Vec2 n{at.x / 960, at.y / 540};
+  for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = n.x;
+    e.tfinger.y = n.y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  g->pump();
+  for (int i = 0; i < 5; ++i) g->step();
+  EXPECT_TRUE(g->world().findByName("Settings Panel")->activeSelf());
+}
+
 TEST_F(WindowFixture, ShareCopiesTheTextAndSaysSoOnScreen) {
   open(testing::levelText(kTwoBlocks));
   tapControl("Menu");
