@@ -1,10 +1,12 @@
 #include "app/game_run.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 
+#include "app/data_folder.h"
 #include "play/session.h"
 #include "board/controls.h"
 #include "progress/data_holder.h"
@@ -120,6 +122,21 @@ bool GameRun::tap(const std::string& name) {
   return true;
 }
 
+std::vector<std::string> GameRun::buttonsOnScreen() const {
+  std::vector<std::string> names;
+  for (pf::Control* c : world_.findAll<pf::Control>())
+    if (c->enabled() && c->gameObject().getComponent<pf::Button>() &&
+        std::find(names.begin(), names.end(), c->gameObject().name) == names.end())
+      names.push_back(c->gameObject().name);
+  return names;
+}
+
+std::string GameRun::noSuchButton(const std::string& name) const {
+  std::string list;
+  for (const std::string& n : buttonsOnScreen()) list += (list.empty() ? "" : ", ") + n;
+  return "no control named '" + name + "' on screen; the buttons there are: " + (list.empty() ? "none" : list);
+}
+
 void GameRun::backKey() {
   world_.input().pressKey(pf::Key::Escape);
   step();
@@ -201,7 +218,7 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
   LevelPack pack = loadLevelPack(levelsDir);
   for (auto& e : pack.errors) err << e << "\n";
   if (!pack.errors.empty() || pack.levels.empty()) return 1;
-  if (dataDir.empty()) dataDir = defaultPersistentDataFolder("tomeli");
+  dataDir = dataFolderFor(dataDir);
   if (dataDir.empty()) {
     err << "tomeli: no folder for the save file (set TOMELI_DATA_DIR or use --data)\n";
     return 1;
@@ -249,7 +266,7 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
       std::getline(words, rest);
       std::string name = arg + rest;
       while (!name.empty() && name.back() == ' ') name.pop_back();
-      if (!run.tap(name)) return bad("no control named '" + name + "' on screen");
+      if (!run.tap(name)) return bad(run.noSuchButton(name));
     } else if (cmd == "key") {
       if (arg != "back") return bad("the only key is 'back'");
       run.backKey();

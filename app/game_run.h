@@ -28,6 +28,11 @@ class GameRun {
   void swipe(char direction);  // R, L, U, D
   // A player's tap on the named control's centre; false if no such control is on screen.
   bool tap(const std::string& name);
+  // The names of the buttons on screen, in scene order, as tap takes them.
+  std::vector<std::string> buttonsOnScreen() const;
+  const GameSetup& setup() const { return setup_; }
+  // "no control named 'X' on screen; the buttons there are: A, B, C"
+  std::string noSuchButton(const std::string& name) const;
   void backKey();
   // Undo, restart, hint or select (`level` from 1), as their buttons ask the play layer;
   // steps until it has done it and reports what it did. False when there is no game scene.

@@ -155,19 +155,19 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   auto& settings = node(w, "Settings Panel", &ui);
   panelBackground(settings, panelColour);
   label(w, settings.transform(), "Settings Title", "settings", {70, 760, 400, 70}, 40);
-  menu.music = &button(w, settings.transform(), "Music", {170, 650, 200, 70}, "music-on", "music");
+  menu.music = &button(w, settings.transform(), "Music", {130, 650, 280, 70}, "music-on", "music");
   menu.music->onClick.push_back([&menu] { menu.ToggleMusic(); });
-  menu.sound = &button(w, settings.transform(), "Sound", {170, 565, 200, 70}, "sound-on", "sound");
+  menu.sound = &button(w, settings.transform(), "Sound", {130, 565, 280, 70}, "sound-on", "sound");
   menu.sound->onClick.push_back([&menu] { menu.ToggleSound(); });
-  menu.haptic = &button(w, settings.transform(), "Haptics", {170, 480, 200, 70}, "haptic-on", "haptics");
+  menu.haptic = &button(w, settings.transform(), "Haptics", {130, 480, 280, 70}, "haptic-on", "haptics");
   menu.haptic->onClick.push_back([&menu] { menu.ToggleHaptic(); });
-  menu.icloud = &button(w, settings.transform(), "Cloud", {170, 395, 200, 70}, "cloud-on", "cloud");
+  menu.icloud = &button(w, settings.transform(), "Cloud", {130, 395, 280, 70}, "cloud-on", "cloud");
   menu.icloud->onClick.push_back([&menu] { menu.ToggleIcloud(); });
-  auto& rateUs = button(w, settings.transform(), "Rate Us", {170, 310, 200, 70}, "rate", "rate_us");
+  auto& rateUs = button(w, settings.transform(), "Rate Us", {130, 310, 280, 70}, "rate", "rate_us");
   rateUs.onClick.push_back([&menu] { menu.RateUs(storePageAddress()); });
-  auto& shareButton = button(w, settings.transform(), "Share", {170, 225, 200, 70}, "share", "share");
+  auto& shareButton = button(w, settings.transform(), "Share", {130, 225, 280, 70}, "share", "share");
   shareButton.onClick.push_back([&share] { share.ShareGame(); });
-  auto& creditsButton = button(w, settings.transform(), "Credits", {170, 140, 200, 70}, "credits", "credits");
+  auto& creditsButton = button(w, settings.transform(), "Credits", {130, 140, 280, 70}, "credits", "credits");
   auto& close = button(w, settings.transform(), "Close", {450, 860, 70, 70}, "close");
   for (pf::Button* b : {menu.music.get(), menu.sound.get(), menu.haptic.get(), menu.icloud.get()})
     menu.images.push_back(b->targetGraphic);
@@ -186,8 +186,8 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   panelBackground(credits, panelColour);
   label(w, credits.transform(), "Credits Title", "credits", {70, 700, 400, 70}, 40);
   label(w, credits.transform(), "Credits Text", "credits_text", {40, 450, 460, 160}, 28);
-  auto& creditsBack = button(w, credits.transform(), "Credits Back", {170, 200, 200, 70}, "back", "back");
-  auto& studioLink = button(w, credits.transform(), "Studio Link", {170, 300, 200, 70}, "link", "rate_us");
+  auto& creditsBack = button(w, credits.transform(), "Credits Back", {130, 200, 280, 70}, "back", "back");
+  auto& studioLink = button(w, credits.transform(), "Studio Link", {130, 300, 280, 70}, "link", "rate_us");
   studioLink.onClick.push_back([&links] { links.Open(storePageAddress()); });
   credits.setActive(false);
   creditsButton.onClick.push_back([&credits, &settings, &loader] {
@@ -207,9 +207,9 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   auto& ratePanel = rate.addComponent<RatePanel>();
   ratePanel._backButton = &back;
   ratePanel.animator = &rate.addComponent<pf::Animator>();
-  auto& rateButton = button(w, rate.transform(), "Rate", {170, 400, 200, 80}, "rate", "rate");
+  auto& rateButton = button(w, rate.transform(), "Rate", {130, 400, 280, 80}, "rate", "rate");
   rateButton.onClick.push_back([&ratePanel] { ratePanel.Rate(); });
-  auto& later = button(w, rate.transform(), "Later", {170, 300, 200, 80}, "later", "later");
+  auto& later = button(w, rate.transform(), "Later", {130, 300, 280, 80}, "later", "later");
   later.onClick.push_back([&ratePanel] { ratePanel.Hide(); });
   ratePanel.button = &later;
   data.ratePanel = &rate;
@@ -219,7 +219,7 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   // Language chooser, shown until a language is confirmed.
   auto& chooser = node(w, "Language Panel", &ui);
   panelBackground(chooser, panelColour);
-  label(w, chooser.transform(), "Language Title", "choose_language", {40, 640, 460, 80}, 34);
+  auto& chooserTitle = label(w, chooser.transform(), "Language Title", "choose_language", {40, 640, 460, 80}, 34);
   auto& selection = chooser.addComponent<LanguageSelection>();
   auto& nameObj = node(w, "Language Name", &chooser.transform());
   auto& name = nameObj.addComponent<pf::Text>();
@@ -231,7 +231,13 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   stepBack.onClick.push_back([&selection] { selection.SelectLanguage(-1); });
   auto& stepOn = button(w, chooser.transform(), "Language Next", {430, 480, 70, 70}, "next");
   stepOn.onClick.push_back([&selection] { selection.SelectLanguage(+1); });
-  auto& ok = button(w, chooser.transform(), "Language OK", {170, 300, 200, 80}, "ok", "ok");
+  auto& ok = button(w, chooser.transform(), "Language OK", {130, 300, 280, 80}, "ok", "ok");
+  // The heading and the confirm button speak the language in view as the player steps.
+  for (pf::Button* step : {&stepBack, &stepOn})
+    step->onClick.push_back([&chooserTitle, &ok] {
+      for (pf::Transform* t : {&chooserTitle.transform(), ok.transform().find("Language OK Label")})
+        if (Localization* l = t ? t->gameObject().getComponent<Localization>() : nullptr) l->Localize();
+    });
   pf::World* wp = &world;
   ok.onClick.push_back([&data] { data.SaveLanguage(); });
   ok.onClick.push_back([wp] {

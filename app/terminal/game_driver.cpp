@@ -185,11 +185,7 @@ void GameDriver::finish() {
 std::string GameDriver::statusLeft() {
   DataHolder* data = DataHolder::instance.get();
   if (!world_.findOne<LevelLoader>() || !data) return "TOMELI";
-  const int id = data->levelID;
-  const int n = static_cast<int>(setup_.levels.size());
-  std::string s = label("level").of(data->languageID) + " " + std::to_string(id + 1) + "/" + std::to_string(n);
-  if (id >= 0 && id < n) s += "  " + setup_.levels[static_cast<size_t>(id)].title;
-  return s;
+  return levelHeading(setup_.levels, data->levelID, data->languageID);
 }
 
 std::string GameDriver::statusRight() const {

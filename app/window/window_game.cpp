@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/data_folder.h"
 #include "app/window/desktop_services.h"
+#include "app/window/game_picture.h"
 #include "app/window/sound.h"
 #include "board/controls.h"
 #include "progress/data_holder.h"
@@ -50,7 +52,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
     SDL_Quit();
     return nullptr;
   }
-  std::string dataDir = o.dataDir.empty() ? defaultPersistentDataFolder("tomeli") : o.dataDir;
+  const std::string dataDir = dataFolderFor(o.dataDir);
   if (dataDir.empty() || !ensureFolder(dataDir)) {
     err << "tomeli: no folder for the save file (set TOMELI_DATA_DIR or use --data)\n";
     SDL_Quit();
@@ -81,6 +83,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
   GameSetup setup;
   setup.levels = pack.levels;
   g->game_ = std::make_unique<GameRun>(setup, dataDir, nullptr);
+  g->view_.levels(&g->game_->setup().levels);
   pf::World& w = g->world();
 
   std::string why;
@@ -101,6 +104,9 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
     self->view_.notice(text, self->world().time() + kNoticeSeconds);
   };
   services->warn = [self](const std::string& line) { self->warnOnce(line); };
+  // The picture a share attaches, painted once by this renderer into the data folder.
+  std::string pictureError;
+  if (!ensureGamePicture(*services, pictureError)) g->warnOnce("no picture to share: " + pictureError);
   w.setServices(std::move(services));
   return g;
 }
@@ -126,7 +132,7 @@ int WindowGame::languageID() const { return DataHolder::instance ? DataHolder::i
 pf::Vec2 WindowGame::toLayout(float nx, float ny) const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const pf::LayoutFit fit = pf::fitLayout(static_cast<float>(w), static_cast<float>(h));
+  const pf::LayoutFit fit = GameView::layoutFor(w, h);
   return fit.toLayout({nx * static_cast<float>(w), ny * static_cast<float>(h)});
 }
 

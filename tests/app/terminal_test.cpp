@@ -402,7 +402,7 @@ TEST_F(DriverTest, EveryLevelClearsByItsParSolutionOnTheArrowKeys) {
 }
 
 TEST_F(DriverTest, BlocksSlideAtTheirSpeedShakeWhenBlockedAndCelebrate) {
-  start();
+  start(40, 14);  // the board at its smallest: two characters a cell
   chooseEnglish();
   const auto rest = blockCells();
   ASSERT_EQ(rest.size(), 1u);
@@ -509,7 +509,7 @@ TEST_F(DriverTest, LevelButtonsFollowTheirInteractableState) {
 }
 
 TEST_F(DriverTest, MouseClicksPressButtonsAndDragsSwipe) {
-  start();
+  start(40, 14);  // the board at its smallest: two characters a cell
   chooseEnglish();
   const auto rest = blockCells();
   ASSERT_EQ(rest.size(), 1u);
@@ -565,6 +565,30 @@ TEST_F(DriverTest, NothingToStepAtRestUntilInput) {
   EXPECT_GT(n, 5);
   EXPECT_LT(n, 120) << "a two-cell slide settles in well under two seconds";
   EXPECT_EQ(d_->framesStepped(), frames + static_cast<unsigned long long>(n));
+}
+
+TEST_F(DriverTest, TheBoardGrowsWhereTheTerminalHasRoomAndStillPlays) {
+  // The first level is 5 x 4 cells and a row of tutorial hands: 10 x 5 characters at its smallest.
+  struct Case {
+    int cols, rows, scale;
+  } cases[] = {{40, 14, 1}, {80, 24, 2}, {100, 40, 3}};
+  for (const Case& c : cases) {
+    start(c.cols, c.rows);
+    if (shows("Choose your language")) chooseEnglish();
+    const Layout& l = d_->frame().layout;
+    EXPECT_EQ(l.board.w, 10 * c.scale) << c.cols << "x" << c.rows;
+    EXPECT_EQ(l.board.h, 5 * c.scale) << c.cols << "x" << c.rows;
+    EXPECT_TRUE(shows(std::string(static_cast<size_t>(2 * c.scale - 1), '=') + ">")) << "the hand, as wide as a cell";
+    // The block fills its whole cell, and the right arrow takes it two cells on.
+    const auto before = blockCells();
+    EXPECT_EQ(static_cast<int>(before.size()), c.scale * c.scale) << c.cols << "x" << c.rows;
+    ASSERT_FALSE(before.empty());
+    input(sw(Directions::right));
+    settle();
+    const auto after = blockCells();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0].first - before[0].first, 4 * c.scale) << c.cols << "x" << c.rows;
+  }
 }
 
 TEST_F(DriverTest, TallBoardStandsBesideTheScreenAndPlaysThere) {
