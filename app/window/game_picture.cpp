@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "app/window/png.h"
 #include "app/window/screenshot.h"
 #include "board/movement.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include "scenes/pack.h"
 
 namespace tomeli {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 
 namespace tomeli {
 namespace {

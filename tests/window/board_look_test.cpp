@@ -6,8 +6,8 @@
 #include <set>
 
 #include "app/game_run.h"
-#include "app/session.h"
-#include "app/temp_folder.h"
+#include "play/session.h"
+#include "play/temp_folder.h"
 #include "app/window/game_view.h"
 #include "app/window/game_picture.h"
 #include "app/window/screenshot.h"
