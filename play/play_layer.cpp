@@ -1,5 +1,7 @@
 #include "play/play_layer.h"
 
+#include <cctype>
+#include <cmath>
 #include <memory>
 
 #include "board/controls.h"
@@ -11,6 +13,7 @@
 #include "progress/level_loader.h"
 #include "play/session.h"
 #include "scenes/labels.h"
+#include "scenes/level_builder.h"
 
 namespace tomeli {
 
@@ -95,7 +98,6 @@ void PlayLayer::update() {
     c->move.subscribe(this, "PlayLayer", [self] {
       if (self) self->onMove();
     });
-    applyMarks();
   }
   if (!haveInitial_ && controls_ && controls_->atRest()) {
     initial_ = board_->save();
@@ -119,6 +121,7 @@ void PlayLayer::update() {
     }
   }
   if (link_ && link_->message && world().time() >= messageUntil_) link_->message->text.clear();
+  applyMarks();
   refreshControls();
 }
 
@@ -292,7 +295,56 @@ void PlayLayer::refreshControls() {
   }
 }
 
-void PlayLayer::applyMarks() {}
+// A shape for each colour of the palette, on every block and target of that colour, the
+// palette letter in the mark's name for front-ends that draw letters.
+void PlayLayer::applyMarks() {
+  const LevelDesc* l = level();
+  if (!l || !controls_) return;
+  auto shapeOf = [l](pf::Color c, char& letter) {
+    int i = 0;
+    for (const auto& [key, colour] : l->palette) {
+      if (pf::sameColor(toColor(colour), c)) {
+        letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+        return i;
+      }
+      ++i;
+    }
+    return -1;
+  };
+  auto mark = [&](pf::Transform& on, pf::Color c, pf::Color ink, float height, bool show) {
+    pf::Transform* found = on.find("Mark");
+    if (!found) {
+      char letter = '?';
+      const int shape = shapeOf(c, letter);
+      if (shape < 0) return;
+      auto& o = world().create("Mark", &on);
+      o.transform().localPosition = {0, height, 0};
+      auto& sprite = o.addComponent<pf::SpriteRenderer>();
+      sprite.sprite = "mark-" + std::to_string(shape) + "-" + letter;
+      sprite.color = ink;
+      found = &o.transform();
+    }
+    if (found->gameObject().activeSelf() != show) found->gameObject().setActive(show);
+  };
+  for (const pf::Ref<Movement>& m : controls_->blocks) {
+    if (!m) continue;
+    // On the block's visible child, so it shrinks and jumps with it.
+    pf::Transform& on = m->myBlock ? *m->myBlock : m->transform();
+    const float lum = 0.3f * m->myColor.r + 0.59f * m->myColor.g + 0.11f * m->myColor.b;
+    mark(on, m->myColor, lum > 0.55f ? pf::Color{0.08f, 0.08f, 0.1f, 1} : pf::Color{1, 1, 1, 1}, 0.55f,
+         records_.colourMarks);
+  }
+  // A target's mark gives way to a block standing on it, which shows its own.
+  for (TargetPoint* t : world().findAll<TargetPoint>()) {
+    const pf::Vec3 at = t->transform().position();
+    bool covered = false;
+    for (const pf::Ref<Movement>& m : controls_->blocks) {
+      const pf::Vec3 b = m ? m->transform().position() : pf::Vec3{1e9f, 0, 0};
+      covered = covered || (std::fabs(b.x - at.x) < 0.5f && std::fabs(b.z - at.z) < 0.5f);
+    }
+    mark(t->transform(), t->myColor, t->myColor, 0.05f, records_.colourMarks && !covered);
+  }
+}
 
 void addPlayScenes(pf::World& world, GameSetup setup, PlayOptions options) {
   addGameScenes(world, setup);

@@ -39,6 +39,8 @@ class PlayLayer : public pf::Component, public PlayActions {
   size_t undoDepth() const { return history_.size(); }
   const Records& records() const { return records_; }
   bool waiting() const { return pending_ != Pending::none || search_.running(); }
+  // Something of its own will change without new input: a front-end keeps stepping frames.
+  bool busy() const { return waiting() || world().time() < messageUntil_; }
   // What the last action did, in words, for scripts and tests.
   const std::string& lastAction() const { return lastAction_; }
   // The direction the hint hand shows, if it shows.

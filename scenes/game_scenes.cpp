@@ -274,10 +274,11 @@ PlayLink& buildPlayBar(pf::World& w, pf::Transform& ui) {
       if (l->actions) (l->actions->*f)();
     };
   };
-  button(w, ui, "Undo", {30, 20, 110, 70}, "undo", "undo").onClick.push_back(act(&PlayActions::Undo));
-  button(w, ui, "Restart", {155, 20, 110, 70}, "restart", "restart").onClick.push_back(act(&PlayActions::Restart));
-  button(w, ui, "Hint", {280, 20, 110, 70}, "hint", "hint").onClick.push_back(act(&PlayActions::Hint));
-  auto& levels = button(w, ui, "Levels", {405, 20, 110, 70}, "levels", "levels");
+  // Icons only: the bar is narrow, and each icon says what it does.
+  button(w, ui, "Undo", {40, 20, 80, 80}, "undo").onClick.push_back(act(&PlayActions::Undo));
+  button(w, ui, "Restart", {165, 20, 80, 80}, "restart").onClick.push_back(act(&PlayActions::Restart));
+  button(w, ui, "Hint", {295, 20, 80, 80}, "hint").onClick.push_back(act(&PlayActions::Hint));
+  auto& levels = button(w, ui, "Levels", {420, 20, 80, 80}, "levels");
   levels.onClick.push_back([l] {
     if (l->levelPanel) l->levelPanel->setActive(true);
   });

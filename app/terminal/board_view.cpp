@@ -99,6 +99,21 @@ class Painter {
 
 Rgb readable(Rgb bg) { return luminance(bg) > 0.55f ? Rgb{20, 20, 24} : kWhite; }
 
+// A colour mark ("mark-<shape>-<letter>") shows as its palette letter.
+char32_t markLetter(const pf::SpriteRenderer& s) {
+  if (s.sprite.rfind("mark-", 0) != 0 || s.sprite.size() < 2) return 0;
+  return static_cast<char32_t>(static_cast<unsigned char>(s.sprite.back()));
+}
+
+// The mark carried by a block's visual child, if it shows.
+char32_t blockMark(const Movement& m) {
+  const pf::Transform* v = m.myBlock ? m.myBlock.get() : &m.transform();
+  const pf::Transform* mark = v->find("Mark");
+  if (!mark || !mark->gameObject().activeInHierarchy()) return 0;
+  const auto* s = mark->gameObject().getComponent<pf::SpriteRenderer>();
+  return s ? markLetter(*s) : 0;
+}
+
 void paintBlock(Painter& p, const Item& it) {
   const Movement& m = *it.block;
   pf::Color c = m.myMesh ? m.myMesh->drawColor() : m.myColor;
@@ -120,7 +135,9 @@ void paintBlock(Painter& p, const Item& it) {
     return;
   }
   const bool charged = m.chargeDot && m.chargeDot->activeSelf();
-  if (charged)
+  if (const char32_t letter = blockMark(m))
+    p.glyphs(col, row, charged ? U'<' : U' ', letter, readable(colour), true, &colour);
+  else if (charged)
     p.glyphs(col, row, U'<', U'>', readable(colour), true, &colour);
   else
     p.glyphs(col, row, U'█', U'█', colour, false, &colour);
@@ -185,6 +202,12 @@ void paintSprite(Painter& p, const Item& it) {
     p.glyphs(col, row, U'=', U'>', colour, true);
   else if (s.sprite == "hand-up")
     p.glyphs(col, row, U'/', U'\\', colour, true);
+  else if (const char32_t letter = markLetter(s))
+    p.glyphs(col, row, U'[', letter, colour, true);
+  else if (s.sprite == "hand-left")
+    p.glyphs(col, row, U'<', U'=', colour, true);
+  else if (s.sprite == "hand-down")
+    p.glyphs(col, row, U'\\', U'/', colour, true);
 }
 
 }  // namespace

@@ -109,6 +109,16 @@ void GameDriver::handle(const InputEvent& e) {
       return;
     }
     case K::quit: quitKey_ = true; return;
+    case K::undo:
+    case K::restart:
+    case K::hint:
+      // The play layer waits for the board to rest on its own.
+      if (PlayLayer* p = world_.findOne<PlayLayer>()) {
+        if (e.kind == K::undo) p->Undo();
+        if (e.kind == K::restart) p->Restart();
+        if (e.kind == K::hint) p->Hint();
+      }
+      return;
     case K::redraw: return;
     case K::mousePress: {
       if (!shown || !room) return;
@@ -159,6 +169,7 @@ bool GameDriver::busy() const { return grace_ > 0 || busyNow(); }
 bool GameDriver::busyNow() const {
   if (!queue_.empty() || !world_.idle()) return true;
   if (const Controls* c = world_.findOne<Controls>(); c && !c->atRest()) return true;
+  if (const PlayLayer* p = world_.findOne<PlayLayer>(); p && p->busy()) return true;
   // A sound still playing holds its player, as it would with time running.
   for (const pf::AudioSource* a : world_.findAll<pf::AudioSource>())
     if (!a->loop && a->isPlaying()) return true;
@@ -183,7 +194,7 @@ std::string GameDriver::statusLeft() {
 
 std::string GameDriver::statusRight() const {
   if (!notice_.empty()) return notice_;
-  return "arrows/WASD swipe  Tab Enter  Esc back  q quit";
+  return "arrows/WASD swipe  z undo  r restart  h hint  Tab Enter  Esc back  q quit";
 }
 
 void GameDriver::draw(CellBuffer& out) {

@@ -192,6 +192,12 @@ void WindowGame::handle(const SDL_Event& e) {
       if (e.key.repeat) break;
       const SDL_Keycode k = e.key.keysym.sym;
       if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) keys_.push_back(pf::Key::Escape);
+      // Undo, restart and a hint; the play layer waits for the board to rest on its own.
+      if (PlayLayer* p = world().findOne<PlayLayer>()) {
+        if (k == SDLK_z || k == SDLK_BACKSPACE) p->Undo();
+        if (k == SDLK_r) p->Restart();
+        if (k == SDLK_h) p->Hint();
+      }
       static const struct {
         SDL_Keycode sdl;
         pf::Key key;
@@ -232,7 +238,9 @@ void WindowGame::step() {
   game_->step(1);
   services().reap();
   Controls* c = w.findOne<Controls>();
-  const bool moving = !w.idle() || (c && !c->atRest()) || view_.noticeShowing(w.time());
+  const PlayLayer* play = w.findOne<PlayLayer>();
+  const bool moving =
+      !w.idle() || (c && !c->atRest()) || view_.noticeShowing(w.time()) || (play && play->busy());
   quietFrames_ = input || moving ? 0 : quietFrames_ + 1;
 }
 

@@ -165,7 +165,9 @@ TEST(TerminalKeys, DecodesWhatThePlayerTypes) {
        "\x1b[M qd\x1b[M#qd",
        {ev(K::mousePress, 80, 67), ev(K::mouseRelease, 80, 67)}},
       {"malformed mouse reports ignored", "\x1b[<0;0;5M\x1b[<0;;M\x1b[<0;1;2;3M\x1b[<0;99999999999;1M", {}},
-      {"other keys and sequences do nothing", "xz1\x1b[15~\x1b[5~", {}},
+      {"undo, restart, hint", "zZ\x7f\x08rRhH",
+       {ev(K::undo), ev(K::undo), ev(K::undo), ev(K::undo), ev(K::restart), ev(K::restart), ev(K::hint), ev(K::hint)}},
+      {"other keys and sequences do nothing", "xy1\x1b[15~\x1b[5~", {}},
   };
   for (const Case& c : cases) {
     KeyDecoder k;
@@ -490,7 +492,7 @@ TEST_F(DriverTest, LevelButtonsFollowTheirInteractableState) {
   // Level 0, nothing cleared: of the top bar only the menu button can be pressed; the bar
   // under the board is always there.
   auto with = [](std::vector<std::string> top) {
-    for (const char* b : {"Undo", "Restart", "Hint", "Levels"}) top.push_back(b);
+    for (const char* b : {"undo", "restart", "hint", "levels"}) top.push_back(b);
     return top;
   };
   EXPECT_EQ(tabStops(), with({"≡"}));
