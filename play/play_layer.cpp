@@ -50,13 +50,24 @@ const LevelDesc* PlayLayer::level() const {
   return i >= 0 && i < static_cast<int>(levels.size()) ? &levels[static_cast<size_t>(i)] : nullptr;
 }
 
-// The board would read a swipe now, and no clear is being decided (every target set, the
-// cross-check pending): the moment a saved state may be put back.
+namespace {
+// A block set on its target and not yet charged: the target's stay check is still waiting.
+bool uncharged(const TargetPoint& t, const pf::Ref<Movement>& m) {
+  return t.isSet && m && m->chargeDot && !m->chargeDot->activeSelf();
+}
+}  // namespace
+
+// The board would read a swipe now, every stay check has looked, and no clear is being
+// decided (the cross-check pending): a swipe that completes the level is never undone.
 bool PlayLayer::atRest() const {
   const Controls* c = controls_.get();
   const DataHolder* d = DataHolder::instance.get();
   if (!c || !board_ || !c->_game || c->_game->win || c->creditScreen || (d && d->ratingBrake)) return false;
-  return c->atRest() && !c->_game->isInvoking("CrossCheckWin");
+  if (!c->atRest() || c->_game->isInvoking("CrossCheckWin")) return false;
+  for (const TargetPoint* t : world().findAll<TargetPoint>())
+    for (const pf::Ref<Movement>& m : t->blocksInside())
+      if (uncharged(*t, m)) return false;
+  return true;
 }
 
 void PlayLayer::onLevelBuilt() {
@@ -198,14 +209,12 @@ void PlayLayer::restore(const Step& s) {
   // A state saved by a swipe made within a stay check's wait has a block set on its target
   // but not yet charged; its check ends now, as it would have had the player waited.
   bool checked = false;
-  for (TargetPoint* t : targets) {
-    if (!t->isSet) continue;
+  for (TargetPoint* t : targets)
     for (const pf::Ref<Movement>& m : t->blocksInside())
-      if (m && m->chargeDot && !m->chargeDot->activeSelf()) {
+      if (uncharged(*t, m)) {
         m->Charge();
         checked = true;
       }
-  }
   if (checked && controls_ && controls_->_game) controls_->_game->CheckWin();
 }
 
