@@ -228,6 +228,7 @@ void PlayLayer::showHint(Directions d) {
   hand.addComponent<pf::SpriteRenderer>().sprite = handSprite(d);
   hand_ = &hand;
   handDir_ = d;
+  messageUntil_ = 0;  // the hand says it
   lastAction_ = std::string("hint: ") + swipeChar(d);
 }
 

@@ -302,3 +302,26 @@ TEST(PlayLayer, RunScriptUndoesRestartsHintsAndSelectsAndSaysWhatItDid) {
 
 }  // namespace
 }  // namespace tomeli
+
+namespace tomeli {
+namespace {
+
+TEST(PlayLayer, TheLanguageChooserIsReachableFromTheSettingsAtAnyTime) {
+  TempFolder dir;
+  PlayedGame g(shippedLevels(), dir.path());
+  ASSERT_TRUE(g.data().languageDone);
+  ASSERT_TRUE(g.run->tap("Menu"));
+  ASSERT_TRUE(g.run->tap("Language"));
+  EXPECT_FALSE(g.run->world().findByName("Settings Panel")->activeSelf());
+  ASSERT_TRUE(g.run->world().findByName("Language Panel")->activeSelf());
+  ASSERT_TRUE(g.run->tap("Language Next"));
+  ASSERT_TRUE(g.run->tap("Language OK"));
+  EXPECT_FALSE(g.run->world().findByName("Language Panel")->activeSelf());
+  EXPECT_EQ(g.data().languageID, 1);
+  g.run->step();
+  EXPECT_EQ(g.layer().counterText(), "Niveau 1  First steps   0 / par 2");
+  EXPECT_EQ(g.run->world().findByName("Tip")->getComponent<pf::Text>()->text.substr(0, 6), "Glisse");
+}
+
+}  // namespace
+}  // namespace tomeli
