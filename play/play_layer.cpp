@@ -115,7 +115,10 @@ void PlayLayer::update() {
     haveInitial_ = true;
   }
   if (controls_ && controls_->_game && controls_->_game->win && !winSeen_) onWin();
-  if (winSeen_) pending_ = Pending::none;
+  // Asked for under the credits or the rating prompt, or before a clear: dropped, not kept
+  // for a later moment the player did not choose.
+  const DataHolder* d = DataHolder::instance.get();
+  if (winSeen_ || (controls_ && controls_->creditScreen) || (d && d->ratingBrake)) pending_ = Pending::none;
   if (pending_ != Pending::none && atRest()) {
     const Pending p = pending_;
     pending_ = Pending::none;
@@ -185,6 +188,11 @@ void PlayLayer::run(Pending p) {
       // Undo takes a restart back too.
       history_.push_back({board_->save(), swipes_});
       restore({initial_, 0});
+      // The tutorial hands the first swipes took away come back with the level.
+      if (const LevelDesc* l = level()) {
+        if (controls_->rightSwipeHandTut) controls_->rightSwipeHandTut->setActive(l->handRight);
+        if (controls_->upSwipeHandTut) controls_->upSwipeHandTut->setActive(l->handUp);
+      }
       lastAction_ = "restart: the level as it was built";
       return;
     case Pending::hint: {

@@ -84,9 +84,13 @@ TEST(PlayLayer, RestartIsUndoneAndNothingRunsDuringAClear) {
   g.swipe('R');
   const std::string moved = g.key();
   ASSERT_NE(moved, start);
+  Controls* c = g.run->world().findOne<Controls>();
+  ASSERT_TRUE(c->rightSwipeHandTut);
+  EXPECT_FALSE(c->rightSwipeHandTut->activeSelf()) << "the right swipe took its tutorial hand away";
   g.play("restart");
   EXPECT_EQ(g.key(), start);
   EXPECT_EQ(g.layer().swipes(), 0);
+  EXPECT_TRUE(c->rightSwipeHandTut->activeSelf()) << "and the restart brings it back";
   g.play("undo");
   EXPECT_EQ(g.key(), moved) << "undo takes the restart back";
   EXPECT_EQ(g.layer().swipes(), 1);
