@@ -197,6 +197,7 @@ void WindowGame::handle(const SDL_Event& e) {
         if (k == SDLK_z || k == SDLK_BACKSPACE) p->Undo();
         if (k == SDLK_r) p->Restart();
         if (k == SDLK_h) p->Hint();
+        if (k == SDLK_z || k == SDLK_BACKSPACE || k == SDLK_r || k == SDLK_h) quietFrames_ = 0;
       }
       static const struct {
         SDL_Keycode sdl;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "play/session.h"
+#include "play/play_layer.h"
 #include "play/solver.h"
 #include "app/terminal/game_driver.h"
 #include "app/terminal/keys.h"
@@ -611,6 +612,25 @@ TEST_F(DriverTest, EverySettingsButtonHasARowOfItsOwnOnTheSmallestTerminal) {
   EXPECT_TRUE(shows("too small"));
   input(ev(K::quit));
   EXPECT_TRUE(d_->quitting());
+}
+
+TEST_F(DriverTest, UndoRestartAndHintKeysReachThePlayLayer) {
+  start();
+  chooseEnglish();
+  const auto rest = blockCells();
+  input(sw(Directions::right));
+  ASSERT_NE(blockCells(), rest);
+  input(ev(K::undo));
+  EXPECT_EQ(blockCells(), rest);
+  input(sw(Directions::right));
+  input(ev(K::restart));
+  EXPECT_EQ(blockCells(), rest);
+  // The hint is found on its own thread; the driver keeps stepping until it shows.
+  input(ev(K::hint));
+  Directions d;
+  ASSERT_TRUE(d_->world().findOne<PlayLayer>()->hintShown(d));
+  EXPECT_EQ(d, Directions::right);
+  EXPECT_TRUE(shows("0 / par 2")) << screen();
 }
 
 }  // namespace

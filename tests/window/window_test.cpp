@@ -155,6 +155,33 @@ TEST_F(WindowFixture, ArrowKeysSwipeAndTheLoopSleepsOnceTheBoardIsAtRest) {
   EXPECT_FLOAT_EQ(blockPositions()[0].z, 1.0f) << "red slid down two rows";
 }
 
+TEST_F(WindowFixture, ZAndBackspaceUndoRAndHShowAHint) {
+  open(testing::levelText("#####\n#r..#\n#..R#\n#####\n"));
+  const std::vector<pf::Vec3> before = blockPositions();
+  auto press = [&](SDL_Keycode k) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = k;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    ASSERT_TRUE(settle());
+  };
+  press(SDLK_DOWN);
+  ASSERT_NE(blockPositions(), before);
+  press(SDLK_z);
+  EXPECT_EQ(blockPositions(), before);
+  press(SDLK_DOWN);
+  press(SDLK_BACKSPACE);
+  EXPECT_EQ(blockPositions(), before);
+  press(SDLK_DOWN);
+  press(SDLK_r);
+  EXPECT_EQ(blockPositions(), before);
+  // The hint is found on its own thread while the loop keeps stepping.
+  press(SDLK_h);
+  Directions d;
+  ASSERT_TRUE(game->world().findOne<PlayLayer>()->hintShown(d)) << game->world().findOne<PlayLayer>()->lastAction();
+  EXPECT_EQ(d, Directions::right);
+}
+
 TEST_F(WindowFixture, ATapOnTheSoundToggleFlipsItsImage) {
   open(testing::levelText(kTwoBlocks));
   tapControl("Menu");
