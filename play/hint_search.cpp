@@ -1,5 +1,8 @@
 #include "play/hint_search.h"
 
+#include <algorithm>
+#include <system_error>
+
 namespace tomeli {
 
 HintSearch::~HintSearch() { cancel(); }
@@ -18,14 +21,23 @@ void HintSearch::start(const LevelDesc& level, const BoardState& from, bool thre
   SolveLimits limits;
   limits.maxStates = kMaxStates;
   limits.stop = &job->stop;
-  auto run = [job, level, from, limits] {
-    job->result = solveFrom(level, from, limits);
+  auto run = [job, level, from](SolveLimits l) {
+    job->result = solveFrom(level, from, l);
     job->done = true;
   };
-  if (threaded)
-    job->thread = std::thread(run);
-  else
-    run();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  threaded = false;
+  limits.maxStates = kMaxStatesInFrame;
+#endif
+  if (threaded) {
+    try {
+      job->thread = std::thread(run, limits);
+      return;
+    } catch (const std::system_error&) {
+      limits.maxStates = std::min(limits.maxStates, kMaxStatesInFrame);
+    }
+  }
+  run(limits);
 }
 
 std::optional<SolveResult> HintSearch::take() {

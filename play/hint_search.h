@@ -17,13 +17,17 @@ class HintSearch {
  public:
   // A hint never takes longer than this many states to find, or it says it found none.
   static constexpr size_t kMaxStates = 40000;
+  // Where there is no thread to spare (a browser build without them), a search runs inside
+  // the frame that asks, and is held to a second or so.
+  static constexpr size_t kMaxStatesInFrame = 2000;
 
   HintSearch() = default;
   ~HintSearch();
   HintSearch(const HintSearch&) = delete;
   HintSearch& operator=(const HintSearch&) = delete;
 
-  // `threaded` false searches at once, inside the call (headless runs, and builds without threads).
+  // `threaded` false searches at once, inside the call (headless runs); so does a build
+  // whose threads cannot start, within kMaxStatesInFrame.
   void start(const LevelDesc& level, const BoardState& from, bool threaded = true);
   void cancel();
   bool running() const { return job_ != nullptr; }
