@@ -100,25 +100,20 @@ void PlayLayer::update() {
     onLevelBuilt();
   }
   // The level's components start in the frame after it is built.
+  if (!board_) attach();
   if (!board_) {
-    Controls* c = world().findOne<Controls>();
-    if (!c || c->blockCount() == 0 || !c->_data) return;
-    controls_ = c;
-    board_ = std::make_unique<Board>(world());
-    pf::Ref<PlayLayer> self = this;
-    c->move.subscribe(this, "PlayLayer", [self] {
-      if (self) self->onMove();
-    });
+    refreshControls();
+    return;
   }
-  if (!haveInitial_ && controls_ && controls_->atRest()) {
+  if (!haveInitial_ && controls_->atRest()) {
     initial_ = board_->save();
     haveInitial_ = true;
   }
   if (controls_ && controls_->_game && controls_->_game->win && !winSeen_) onWin();
   // Asked for under the credits or the rating prompt, or before a clear: dropped, not kept
   // for a later moment the player did not choose.
-  const DataHolder* d = DataHolder::instance.get();
-  if (winSeen_ || (controls_ && controls_->creditScreen) || (d && d->ratingBrake)) pending_ = Pending::none;
+  const DataHolder* data = DataHolder::instance.get();
+  if (winSeen_ || (controls_ && controls_->creditScreen) || (data && data->ratingBrake)) pending_ = Pending::none;
   if (pending_ != Pending::none && atRest()) {
     const Pending p = pending_;
     pending_ = Pending::none;
@@ -137,6 +132,17 @@ void PlayLayer::update() {
   if (link_ && link_->message && world().time() >= messageUntil_) link_->message->text.clear();
   applyMarks();
   refreshControls();
+}
+
+void PlayLayer::attach() {
+  Controls* c = world().findOne<Controls>();
+  if (!c || c->blockCount() == 0 || !c->_data) return;
+  controls_ = c;
+  board_ = std::make_unique<Board>(world());
+  pf::Ref<PlayLayer> self = this;
+  c->move.subscribe(this, "PlayLayer", [self] {
+    if (self) self->onMove();
+  });
 }
 
 void PlayLayer::onMove() {

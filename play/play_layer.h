@@ -59,6 +59,7 @@ class PlayLayer : public pf::Component, public PlayActions {
     int swipes = 0;
   };
   void onLevelBuilt();
+  void attach();  // to the level's components once they have started
   void onMove();
   void onWin();
   bool atRest() const;
