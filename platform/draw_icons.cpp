@@ -83,8 +83,13 @@ void turnArrow(const Pen& d, float a0, float du, float dv) {
 }
 
 // The colour marks: one shape for each colour of a level's palette, the same on a block
-// and on its targets.
+// and on its targets. Past the eight shapes, a shape repeats with one bar beside it for each
+// round (a palette has at most 26 colours).
 void markShape(const Pen& d, int shape) {
+  for (int bar = 0; bar < shape / 8; ++bar) {
+    const float u = 0.98f + 0.14f * static_cast<float>(bar);
+    d.line(u, 0.2f, u, 0.8f, 0.09f);
+  }
   switch (shape % 8) {
     case 0: d.disc(0.5f, 0.5f, 0.3f); break;
     case 1: d.poly({{0.5f, 0.16f}, {0.85f, 0.8f}, {0.15f, 0.8f}}); break;
