@@ -210,7 +210,7 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
   GameSetup setup;
   setup.levels = pack.levels;
   PlayOptions play;
-  play.threadedHints = false;  // the hint in the frame that asks, so the report is the same every run
+  play.hints = HintSearch::Mode::now;  // the hint in the frame that asks, so the report is the same every run
   GameRun run(setup, dataDir, &out, play);
   std::string line;
   int lineNo = 0;

@@ -1,7 +1,10 @@
 // The play layer's costs: a hint from the start of the pack's largest levels (what the
-// player waits for, off the frame loop), an undo's save and restore of the board, and one
-// frame of the whole game at rest with the play layer installed.
+// player waits for, off the frame loop), one slice of it where there is no thread, an
+// undo's save and restore of the board, and one frame of the whole game at rest with the
+// play layer installed.
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "app/game_run.h"
 #include "play/board_state.h"
@@ -27,13 +30,29 @@ void BM_HintFromStart(benchmark::State& state) {
   const BoardState start = Board(s).save();
   HintSearch hint;
   for (auto _ : state) {
-    hint.start(level, start, false);
+    hint.start(level, start, HintSearch::Mode::now);
     auto r = hint.take();
     if (!r || r->outcome != SolveResult::Outcome::solved) state.SkipWithError("no hint");
   }
   state.SetLabel(level.title);
 }
 BENCHMARK(BM_HintFromStart)->Arg(36)->Arg(59)->Unit(benchmark::kMillisecond);
+
+// One slice of a hint where there is no thread: what it adds to a frame.
+void BM_HintSlice(benchmark::State& state) {
+  const LevelDesc& level = pack().levels.back();
+  SolveLimits limits;
+  limits.slice = HintSearch::kStatesPerSlice;
+  auto steps = std::make_unique<SolveSteps>(level, std::nullopt, limits);
+  for (auto _ : state) {
+    if (steps->step()) {
+      state.PauseTiming();
+      steps = std::make_unique<SolveSteps>(level, std::nullopt, limits);
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_HintSlice)->Unit(benchmark::kMillisecond);
 
 // What an undo does to the board: save at the swipe, put back at the undo.
 void BM_UndoSaveAndRestore(benchmark::State& state) {

@@ -205,7 +205,7 @@ void PlayLayer::run(Pending p) {
       const LevelDesc* l = level();
       if (!l) return;
       say("hint_searching");
-      search_.start(*l, board_->save(), options.threadedHints);
+      search_.start(*l, board_->save(), options.hints);
       lastAction_ = "hint: searching";
       return;
     }

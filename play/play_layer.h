@@ -20,7 +20,7 @@ class LevelLoader;
 class Controls;
 
 struct PlayOptions {
-  bool threadedHints = true;  // false: a hint is found inside the frame that asks (headless runs)
+  HintSearch::Mode hints = HintSearch::Mode::thread;  // now: headless runs, the same every time
 };
 
 class PlayLayer : public pf::Component, public PlayActions {

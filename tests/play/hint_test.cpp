@@ -29,7 +29,7 @@ Followed followHints(Session& s, int maxSwipes) {
   Board board(s);
   HintSearch hint;
   while (!s.won() && f.swipes < maxSwipes) {
-    hint.start(s.levels()[0], board.save(), false);
+    hint.start(s.levels()[0], board.save(), HintSearch::Mode::now);
     const SolveResult r = hint.take().value_or(SolveResult{});
     if (r.outcome != SolveResult::Outcome::solved || r.solution.empty()) {
       f.note = "no hint: " + r.note;
@@ -111,10 +111,42 @@ TEST(Hint, ASearchOnItsThreadReportsOnceAndANewerOneReplacesIt) {
   EXPECT_FALSE(h.take());
   EXPECT_FALSE(h.running());
   // A state of another level is refused, not put on the wrong board.
-  h.start(pack.levels.front(), start, false);
+  h.start(pack.levels.front(), start, HintSearch::Mode::now);
   r = h.take();
   ASSERT_TRUE(r);
   EXPECT_EQ(r->outcome, SolveResult::Outcome::gaveUp);
+}
+
+TEST(Hint, SlicedOverFramesItFindsWhatTheWholeSearchFinds) {
+  LevelPack pack = loadLevelPack();
+  for (size_t i : {size_t{29}, size_t{36}, pack.levels.size() - 1}) {
+    const LevelDesc& level = pack.levels[i];
+    const SolveResult whole = solveLevel(level);
+    SolveLimits limits;
+    limits.slice = 3;
+    SolveSteps steps(level, std::nullopt, limits);
+    int slices = 1;
+    while (!steps.step()) ++slices;
+    EXPECT_EQ(steps.result().solution, whole.solution) << level.file;
+    EXPECT_EQ(steps.result().states, whole.states) << level.file;
+    // Three states a slice, four swipes each: never much of the search in one frame.
+    EXPECT_GE(static_cast<size_t>(slices) * 3 + 3, whole.swipes / 4) << level.file;
+    EXPECT_GT(slices, 1) << level.file;
+  }
+  // The hint in slices: nothing until its last slice, then the next swipe once.
+  const LevelDesc& finale = pack.levels.back();
+  Session s({finale});
+  s.step();
+  s.settle();
+  HintSearch h;
+  h.start(finale, Board(s).save(), HintSearch::Mode::slices);
+  int frames = 0;
+  std::optional<SolveResult> r;
+  while (!(r = h.take()) && frames < 100000) ++frames;
+  ASSERT_TRUE(r);
+  EXPECT_GT(frames, 10);
+  EXPECT_EQ(r->solution, solveLevel(finale).solution);
+  EXPECT_FALSE(h.running());
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class PlayedGame {
     GameSetup setup;
     setup.levels = std::move(levels);
     PlayOptions o;
-    o.threadedHints = false;
+    o.hints = HintSearch::Mode::now;
     run = std::make_unique<GameRun>(setup, dir, nullptr, o);
     for (int f = 0; f < 600 && run->world().sceneIndex() != 1; ++f) run->step();
     run->step(2);

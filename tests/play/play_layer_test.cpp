@@ -15,6 +15,7 @@
 #include "board/movement.h"
 #include "board/target_point.h"
 #include "platform/render.h"
+#include "play/session.h"
 #include "play/solver.h"
 #include "play_fixture.h"
 
@@ -221,6 +222,26 @@ TEST(PlayLayer, TheHintHandShowsTheSolversNextSwipeOrSaysUndoIsNeeded) {
   EXPECT_EQ(stuck.layer().lastAction(), "hint: no solution from here, undo or restart");
   EXPECT_EQ(stuck.run->world().findByName("Hint Message")->getComponent<pf::Text>()->text,
             "No way to clear from here: undo or restart");
+}
+
+TEST(PlayLayer, AHintInSlicesShowsItsHandFramesLaterWhileTheGameRuns) {
+  TempFolder dir;
+  GameSetup setup;
+  setup.levels = {shippedLevels().back()};
+  PlayOptions o;
+  o.hints = HintSearch::Mode::slices;
+  GameRun run(setup, dir.path(), nullptr, o);
+  run.wait(5);
+  run.tap("Language OK");
+  run.settle();
+  PlayLayer& layer = *run.world().findOne<PlayLayer>();
+  layer.Hint();
+  const double asked = run.world().time();
+  Directions d;
+  while (!layer.hintShown(d) && run.world().time() < asked + 60) run.step();
+  ASSERT_TRUE(layer.hintShown(d));
+  EXPECT_GT(run.world().time() - asked, 0.1) << "spread over frames";
+  EXPECT_EQ(std::string(1, swipeChar(d)), solveLevel(setup.levels[0]).solution.substr(0, 1));
 }
 
 TEST(PlayLayer, LevelSelectOffersTheLevelsReachedWithTheirMarks) {
