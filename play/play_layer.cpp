@@ -265,7 +265,11 @@ void PlayLayer::say(const std::string& key) {
 
 void PlayLayer::SelectLevel(int index) {
   DataHolder* d = DataHolder::instance.get();
-  if (!d || !loader_ || index < 0 || index > d->clearedLevels || index >= static_cast<int>(levels.size())) return;
+  if (!d || !loader_) return;
+  if (index < 0 || index > d->clearedLevels || index >= static_cast<int>(levels.size())) {
+    lastAction_ = "select: level " + std::to_string(index + 1) + " is not reached";
+    return;
+  }
   if (link_ && link_->levelPanel) link_->levelPanel->setActive(false);
   if (index == d->levelID && controls_) {
     lastAction_ = "select: level " + std::to_string(index + 1) + " is on the board";
