@@ -156,6 +156,7 @@ void PlayLayer::onMove() {
   ++swipes_;
   search_.cancel();
   hideHint();
+  messageUntil_ = 0;
 }
 
 void PlayLayer::onWin() {
@@ -191,8 +192,8 @@ void PlayLayer::run(Pending p) {
       return;
     case Pending::restart:
       if (!haveInitial_) return;
-      // Undo takes a restart back too.
-      history_.push_back({board_->save(), swipes_});
+      // Undo takes a restart back too, unless nothing was swiped to take back.
+      if (!history_.empty()) history_.push_back({board_->save(), swipes_});
       restore({initial_, 0});
       // The tutorial hands the first swipes took away come back with the level.
       if (const LevelDesc* l = level()) {
