@@ -145,7 +145,6 @@ void GameRun::backKey() {
 bool GameRun::play(const std::string& what, int level) {
   PlayLayer* p = world_.findOne<PlayLayer>();
   if (!p) return false;
-  const std::string before = p->lastAction();
   if (what == "undo")
     p->Undo();
   else if (what == "restart")
@@ -159,8 +158,7 @@ bool GameRun::play(const std::string& what, int level) {
   const double until = world_.time() + 30;
   step();
   while (p->waiting() && world_.time() < until && !quitted_) step();
-  say(p->lastAction() == before && what == "select" ? "select: level " + std::to_string(level) + " is not reached"
-                                                    : p->lastAction());
+  say(p->lastAction());
   return true;
 }
 

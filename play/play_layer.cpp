@@ -156,6 +156,7 @@ void PlayLayer::onMove() {
   ++swipes_;
   search_.cancel();
   hideHint();
+  messageUntil_ = 0;
 }
 
 void PlayLayer::onWin() {
@@ -191,8 +192,8 @@ void PlayLayer::run(Pending p) {
       return;
     case Pending::restart:
       if (!haveInitial_) return;
-      // Undo takes a restart back too.
-      history_.push_back({board_->save(), swipes_});
+      // Undo takes a restart back too, unless nothing was swiped to take back.
+      if (!history_.empty()) history_.push_back({board_->save(), swipes_});
       restore({initial_, 0});
       // The tutorial hands the first swipes took away come back with the level.
       if (const LevelDesc* l = level()) {
@@ -265,7 +266,11 @@ void PlayLayer::say(const std::string& key) {
 
 void PlayLayer::SelectLevel(int index) {
   DataHolder* d = DataHolder::instance.get();
-  if (!d || !loader_ || index < 0 || index > d->clearedLevels || index >= static_cast<int>(levels.size())) return;
+  if (!d || !loader_) return;
+  if (index < 0 || index > d->clearedLevels || index >= static_cast<int>(levels.size())) {
+    lastAction_ = "select: level " + std::to_string(index + 1) + " is not reached";
+    return;
+  }
   if (link_ && link_->levelPanel) link_->levelPanel->setActive(false);
   if (index == d->levelID && controls_) {
     lastAction_ = "select: level " + std::to_string(index + 1) + " is on the board";

@@ -81,7 +81,8 @@ Records loadRecords(const std::string& folder, int levelCount) {
 
 bool saveRecords(const std::string& folder, const Records& r) {
   const std::string text = formatRecords(r);
-  return writeFileAtomically(folder + kRecordsFileName, std::vector<uint8_t>(text.begin(), text.end()));
+  return ensureFolder(folder) &&
+         writeFileAtomically(folder + kRecordsFileName, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 }  // namespace tomeli

@@ -125,7 +125,9 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
   shot.height = r.height;
   bool ok = true;
   {
-    GameRun run(setup, dir, nullptr);
+    PlayOptions play;
+    play.hints = HintSearch::Mode::now;  // a hint shows in the frame that asks: the same pixels every time
+    GameRun run(setup, dir, nullptr, play);
     if (r.intro >= 0) {
       run.wait(r.intro);
     } else {

@@ -7,10 +7,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "play/session.h"
@@ -649,10 +651,17 @@ TEST_F(DriverTest, UndoRestartAndHintKeysReachThePlayLayer) {
   input(sw(Directions::right));
   input(ev(K::restart));
   EXPECT_EQ(blockCells(), rest);
-  // The hint is found on its own thread; the driver keeps stepping until it shows.
-  input(ev(K::hint));
+  // The hint is found on its own thread; the driver stays busy until it shows (frames cost
+  // nothing here, so the wait is for the thread, in real time).
+  d_->handle(ev(K::hint));
+  PlayLayer& play = *d_->world().findOne<PlayLayer>();
   Directions d;
-  ASSERT_TRUE(d_->world().findOne<PlayLayer>()->hintShown(d));
+  for (int i = 0; i < 10000 && !play.hintShown(d); ++i) {
+    EXPECT_TRUE(d_->busy());
+    d_->step();
+    if (!play.hintShown(d)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(play.hintShown(d)) << play.lastAction();
   EXPECT_EQ(d, Directions::right);
   EXPECT_TRUE(shows("0 / par 2")) << screen();
 }

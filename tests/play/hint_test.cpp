@@ -48,7 +48,7 @@ Followed followHints(Session& s, int maxSwipes) {
 TEST(Hint, FollowedItClearsEveryShippedLevelInParFromItsStartAndAfterAWrongSwipe) {
   LevelPack pack = loadLevelPack();
   ASSERT_TRUE(pack.errors.empty());
-  std::atomic<size_t> next{0};
+  std::atomic<size_t> next{0}, afterWrong{0};
   std::vector<std::string> failures(pack.levels.size());
   auto worker = [&] {
     for (size_t i; (i = next++) < pack.levels.size();) {
@@ -79,6 +79,7 @@ TEST(Hint, FollowedItClearsEveryShippedLevelInParFromItsStartAndAfterAWrongSwipe
         if (s.won() || board.key(board.save()) == start) continue;
         const SolveResult left = solveFrom(level, board.save());
         if (left.outcome == SolveResult::Outcome::noSolution) continue;  // the hint says so instead
+        ++afterWrong;
         const Followed f = followHints(s, 41);
         if (!f.cleared || f.swipes != static_cast<int>(left.solution.size()))
           why += std::string("after ") + c + ": " + std::to_string(f.swipes) + " swipes, " +
@@ -91,6 +92,8 @@ TEST(Hint, FollowedItClearsEveryShippedLevelInParFromItsStartAndAfterAWrongSwipe
   for (int t = 0; t < 2; ++t) pool.emplace_back(worker);
   for (auto& t : pool) t.join();
   for (size_t i = 0; i < failures.size(); ++i) EXPECT_EQ(failures[i], "") << pack.levels[i].file;
+  // Most levels have a wrong first swipe that still leaves a way out.
+  EXPECT_GE(afterWrong.load() * 4, pack.levels.size() * 3) << afterWrong.load() << " levels after a wrong swipe";
 }
 
 TEST(Hint, ASearchOnItsThreadReportsOnceAndANewerOneReplacesIt) {

@@ -16,6 +16,9 @@
 #include "board/target_point.h"
 #include "platform/render.h"
 #include "play/session.h"
+#include "progress/level_loader.h"
+#include "progress/save_file.h"
+#include "progress/save_record.h"
 #include "play/solver.h"
 #include "play_fixture.h"
 
@@ -242,6 +245,37 @@ TEST(PlayLayer, AHintInSlicesShowsItsHandFramesLaterWhileTheGameRuns) {
   ASSERT_TRUE(layer.hintShown(d));
   EXPECT_GT(run.world().time() - asked, 0.1) << "spread over frames";
   EXPECT_EQ(std::string(1, swipeChar(d)), solveLevel(setup.levels[0]).solution.substr(0, 1));
+}
+
+TEST(PlayLayer, AHintFoundBesideTheGameLeavesItsProgressAndItsSoundsAlone) {
+  for (HintSearch::Mode mode : {HintSearch::Mode::now, HintSearch::Mode::slices}) {
+    TempFolder dir;
+    SaveRecord saved;
+    saved.levelID = 5;
+    saved.clearedLevels = 7;
+    saved.languageDone = true;
+    ASSERT_TRUE(writeFileAtomically(dir.path() + "/pavroth_tomeli.dat", encodeSaveRecord(saved)));
+    GameSetup setup;
+    setup.levels = shippedLevels();
+    PlayOptions o;
+    o.hints = mode;
+    GameRun run(setup, dir.path(), nullptr, o);
+    run.wait(5);
+    run.settle();
+    ASSERT_EQ(DataHolder::instance->levelID, 5);
+    PlayLayer& layer = *run.world().findOne<PlayLayer>();
+    const size_t sounds = run.world().recorder().ofKind("sound").size();
+    const size_t haptics = run.world().recorder().ofKind("haptic").size();
+    layer.Hint();
+    Directions d;
+    for (int f = 0; f < 6000 && !layer.hintShown(d); ++f) run.step();
+    ASSERT_TRUE(layer.hintShown(d));
+    EXPECT_EQ(DataHolder::instance->levelID, 5);
+    EXPECT_EQ(DataHolder::instance->clearedLevels, 7);
+    EXPECT_EQ(run.world().recorder().ofKind("sound").size(), sounds) << "the search's swipes are silent here";
+    EXPECT_EQ(run.world().recorder().ofKind("haptic").size(), haptics);
+    EXPECT_TRUE(run.world().findOne<LevelLoader>()->currentLevel);
+  }
 }
 
 TEST(PlayLayer, LevelSelectOffersTheLevelsReachedWithTheirMarks) {

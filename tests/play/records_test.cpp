@@ -93,6 +93,11 @@ TEST(Records, TheFileLivesBesideTheSaveAndNeverTouchesIt) {
   EXPECT_EQ(loadRecords(dir.path(), 2).levels[1].best, 0);
   EXPECT_FALSE(saveRecords(dir.path(), r));
 
+  // A folder not there yet is made, as for the save.
+  ASSERT_TRUE(saveRecords(dir.path() + "/new/folder", r));
+  EXPECT_EQ(loadRecords(dir.path() + "/new/folder", 2).levels[1].best, 4);
+  std::filesystem::remove_all(dir.path() + "/new");
+
   FileRead after = readFileBounded(save);
   ASSERT_EQ(after.status, ReadStatus::ok);
   EXPECT_EQ(after.bytes, saveBytes);

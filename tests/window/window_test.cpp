@@ -180,10 +180,21 @@ TEST_F(WindowFixture, ZAndBackspaceUndoRAndHShowAHint) {
   press(SDLK_DOWN);
   press(SDLK_r);
   EXPECT_EQ(blockPositions(), before);
-  // The hint is found on its own thread while the loop keeps stepping.
-  press(SDLK_h);
+  // The hint is found on its own thread while the loop keeps stepping (frames cost nothing
+  // here, so the wait is for the thread, in real time).
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_h;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  game->pump();
+  PlayLayer& play = *game->world().findOne<PlayLayer>();
   Directions d;
-  ASSERT_TRUE(game->world().findOne<PlayLayer>()->hintShown(d)) << game->world().findOne<PlayLayer>()->lastAction();
+  for (int i = 0; i < 10000 && !play.hintShown(d); ++i) {
+    EXPECT_TRUE(game->wantsFrames()) << "the loop steps while the hint is searched";
+    game->step();
+    if (!play.hintShown(d)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(play.hintShown(d)) << play.lastAction();
   EXPECT_EQ(d, Directions::right);
 }
 
