@@ -1,0 +1,173 @@
+#include "app/web/gl_painter.h"
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+
+#include "app/web/js_bridge.h"
+
+namespace tomeli::web {
+
+namespace {
+
+// Textures unused for this many painted frames are let go.
+constexpr unsigned long long kKeepFrames = 120;
+
+// Screen pixels (y down) to clip space.
+const char* kShapesVertex = R"(
+attribute vec2 position;
+attribute vec4 color;
+uniform vec2 screen;
+varying vec4 tint;
+void main() {
+  gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
+  tint = color;
+})";
+const char* kShapesFragment = R"(
+precision mediump float;
+varying vec4 tint;
+void main() { gl_FragColor = tint; })";
+
+const char* kTextVertex = R"(
+attribute vec2 position;
+attribute vec2 uv;
+uniform vec2 screen;
+varying vec2 at;
+void main() {
+  gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
+  at = uv;
+})";
+const char* kTextFragment = R"(
+precision mediump float;
+uniform sampler2D glyphs;
+uniform vec4 color;
+varying vec2 at;
+void main() { gl_FragColor = vec4(color.rgb, color.a * texture2D(glyphs, at).a); })";
+
+unsigned compile(const char* vertex, const char* fragment, const char* second) {
+  auto shader = [](GLenum kind, const char* text) {
+    const GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    return s;
+  };
+  const GLuint p = glCreateProgram();
+  const GLuint v = shader(GL_VERTEX_SHADER, vertex), f = shader(GL_FRAGMENT_SHADER, fragment);
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  // The same attribute slots in both programs: 0 the position, 1 the colour or the uv.
+  glBindAttribLocation(p, 0, "position");
+  glBindAttribLocation(p, 1, second);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  return p;
+}
+
+}  // namespace
+
+GlPainter::GlPainter() {
+  shapes_ = compile(kShapesVertex, kShapesFragment, "color");
+  texts_ = compile(kTextVertex, kTextFragment, "uv");
+  shapesScreen_ = glGetUniformLocation(shapes_, "screen");
+  textsScreen_ = glGetUniformLocation(texts_, "screen");
+  textsColor_ = glGetUniformLocation(texts_, "color");
+  glGenBuffers(1, &buffer_);
+}
+
+GlPainter::~GlPainter() {
+  for (auto& [key, c] : cache_) glDeleteTextures(1, &c.texture);
+  glDeleteBuffers(1, &buffer_);
+  glDeleteProgram(shapes_);
+  glDeleteProgram(texts_);
+}
+
+void GlPainter::paint(const pf::DrawList& list, int width, int height) {
+  ++frame_;
+  glViewport(0, 0, width, height);
+  glClearColor(list.clear.r / 255.0f, list.clear.g / 255.0f, list.clear.b / 255.0f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  for (const pf::DrawItem& item : list.items) {
+    if (item.kind == pf::DrawItem::Kind::text) {
+      for (uint32_t i = 0; i < item.count; ++i) paintText(list.texts[item.first + i], width, height);
+      continue;
+    }
+    if (item.count == 0) continue;
+    // Positions as floats, colours as four bytes each: 12 bytes a vertex.
+    data_.resize(static_cast<size_t>(item.count) * 3);
+    for (uint32_t i = 0; i < item.count; ++i) {
+      const pf::DrawVertex& v = list.vertices[item.first + i];
+      float* out = &data_[static_cast<size_t>(i) * 3];
+      out[0] = v.x;
+      out[1] = v.y;
+      const uint8_t rgba[4] = {v.color.r, v.color.g, v.color.b, v.color.a};
+      __builtin_memcpy(&out[2], rgba, 4);
+    }
+    glUseProgram(shapes_);
+    glUniform2f(shapesScreen_, static_cast<float>(width), static_cast<float>(height));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data_.size() * sizeof(float)), data_.data(), GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 12, nullptr);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 12, reinterpret_cast<const void*>(8));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(item.count));
+  }
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    if (it->second.used + kKeepFrames < frame_) {
+      glDeleteTextures(1, &it->second.texture);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+const GlPainter::Cached* GlPainter::textTexture(const pf::TextRun& run) {
+  const int size = static_cast<int>(std::lround(run.pixelSize));
+  if (size < 1) return nullptr;
+  const int boxW = static_cast<int>(run.box.w), boxH = static_cast<int>(run.box.h);
+  std::string key = run.text + '\x1f' + std::to_string(size);
+  if (run.wrap) key += '\x1f' + std::to_string(boxW) + 'x' + std::to_string(boxH);
+  auto found = cache_.find(key);
+  if (found != cache_.end()) {
+    found->second.used = frame_;
+    return &found->second;
+  }
+  Cached c;
+  c.used = frame_;
+  glGenTextures(1, &c.texture);
+  glBindTexture(GL_TEXTURE_2D, c.texture);
+  // Any size of texture: no mipmaps, edges clamped.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  int32_t wh[2] = {0, 0};
+  tomeli_js_text(c.texture, run.text.c_str(), static_cast<float>(size), run.wrap ? 1 : 0, boxW, boxH, wh);
+  c.w = wh[0];
+  c.h = wh[1];
+  return &(cache_[key] = c);
+}
+
+void GlPainter::paintText(const pf::TextRun& run, int width, int height) {
+  if (run.text.empty() || run.color.a == 0) return;
+  const Cached* c = textTexture(run);
+  if (!c || c->w <= 0 || c->h <= 0) return;
+  const float w = static_cast<float>(c->w) * run.stretchX, h = static_cast<float>(c->h);
+  const pf::Vec2 mid = run.box.centre();
+  const float x0 = mid.x - w / 2, y0 = mid.y - h / 2, x1 = x0 + w, y1 = y0 + h;
+  const float quad[24] = {x0, y0, 0, 0, x1, y0, 1, 0, x1, y1, 1, 1, x0, y0, 0, 0, x1, y1, 1, 1, x0, y1, 0, 1};
+  glUseProgram(texts_);
+  glUniform2f(textsScreen_, static_cast<float>(width), static_cast<float>(height));
+  glUniform4f(textsColor_, run.color.r / 255.0f, run.color.g / 255.0f, run.color.b / 255.0f, run.color.a / 255.0f);
+  glBindTexture(GL_TEXTURE_2D, c->texture);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+}  // namespace tomeli::web
