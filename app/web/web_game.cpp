@@ -78,10 +78,7 @@ std::unique_ptr<WebGame> WebGame::open(WebStorage& storage, const std::string& c
   services->persistentDataPath = w.services().persistentDataPath;
   services->rawFolderName = w.services().rawFolderName;
   WebGame* me = g.get();
-  services->notice = [me](const std::string& text) {
-    me->view_.notice(text, me->game_->world().time() + kNoticeSeconds);
-    me->wake();
-  };
+  services->notice = [me](const std::string& text) { me->notice(text); };
   w.setServices(std::move(services));
   g->fitCanvas();
   g->installInput();
@@ -230,7 +227,13 @@ void WebGame::setVisible(bool visible) {
 void WebGame::noticeLabel(const std::string& key, bool once) {
   if (once && !told_.insert(key).second) return;
   const int language = DataHolder::instance ? DataHolder::instance->languageID : 0;
-  view_.notice(withLineBreaks(label(key).of(language)), game_->world().time() + kNoticeSeconds);
+  notice(withLineBreaks(label(key).of(language)));
+}
+
+void WebGame::notice(const std::string& text) {
+  view_.notice(text, game_->world().time() + kNoticeSeconds);
+  lastNotice_ = text;
+  ++notices_;
   wake();
 }
 
@@ -329,7 +332,8 @@ std::string WebGame::describe() const {
     << ",\"prompt\":" << (d && d->ratingBrake ? "true" : "false")
     << ",\"soundOff\":" << (d && d->soundOff ? "true" : "false")
     << ",\"rest\":" << (c && c->atRest() ? "true" : "false") << ",\"looping\":" << (looping_ ? "true" : "false")
-    << ",\"painted\":" << painted_ << ",\"quitted\":" << (game_->quitted() ? "true" : "false") << ",\"buttons\":[";
+    << ",\"painted\":" << painted_ << ",\"notices\":" << notices_ << ",\"notice\":" << quoted(lastNotice_)
+    << ",\"quitted\":" << (game_->quitted() ? "true" : "false") << ",\"buttons\":[";
   // Where each button on screen is, in the page's pixels.
   const pf::LayoutFit fit = pf::fitLayout(static_cast<float>(width_), static_cast<float>(height_));
   const double kx = cssW_ / width_, ky = cssH_ / height_;

@@ -33,6 +33,7 @@ class WebGame {
   void backKey();
   // Shows a label in the player's language for a few seconds; `once` shows a key only once.
   void noticeLabel(const std::string& key, bool once);
+  void notice(const std::string& text);
   // The state a test or a curious player reads: scene, level, prompt, buttons on screen.
   std::string describe() const;
 
@@ -61,6 +62,8 @@ class WebGame {
   pf::DrawList list_;
   std::vector<pf::Key> keys_;
   std::set<std::string> told_;
+  std::string lastNotice_;
+  int notices_ = 0;
   int width_ = 1, height_ = 1;  // the canvas's pixels
   double cssW_ = 1, cssH_ = 1;
   bool looping_ = false, visible_ = true, needRedraw_ = true, mouseDown_ = false, finished_ = false;
