@@ -64,7 +64,7 @@ bool runActions(GameRun& run, const std::vector<ShotAction>& actions, std::strin
   return true;
 }
 
-bool paint(const pf::World& world, int languageID, Shot& shot, std::string& error) {
+bool paint(const pf::World& world, int languageID, double boardMargin, Shot& shot, std::string& error) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, shot.width, shot.height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!renderer) {
@@ -79,6 +79,15 @@ bool paint(const pf::World& world, int languageID, Shot& shot, std::string& erro
     GameView view;
     view.build(world, shot.width, shot.height, shot.list);
     shot.view = view.options();
+    if (boardMargin > 0) {
+      const LevelLoader* loader = world.findOne<LevelLoader>();
+      const float w = static_cast<float>(shot.width), h = static_cast<float>(shot.height);
+      const float mx = w * static_cast<float>(boardMargin), my = h * static_cast<float>(boardMargin);
+      shot.view.ui = false;
+      shot.view.camera = pf::fitCamera(pf::sceneBounds(world, loader ? loader->currentLevel.get() : nullptr),
+                                       pf::ScreenRect{mx, my, w - 2 * mx, h - 2 * my});
+      pf::buildDrawList(world, shot.view, shot.list);
+    }
     raster.paint(shot.list, languageID);
     SDL_RenderPresent(renderer);
     shot.missingGlyphRuns = raster.missingGlyphRuns();
@@ -135,7 +144,7 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
     }
     shot.time = run.world().time();
     const int language = DataHolder::instance ? DataHolder::instance->languageID : r.language;
-    ok = ok && paint(run.world(), language, shot, error);
+    ok = ok && paint(run.world(), language, r.boardMargin, shot, error);
   }
   return ok;
 }
@@ -173,6 +182,9 @@ int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, s
     } else if (a == "--intro" && number(args[i + 1], 0, 60, v)) {
       r.intro = v;
       ++i;
+    } else if (a == "--board" && number(args[i + 1], 0.01, 0.45, v)) {
+      r.boardMargin = v;
+      ++i;
     } else if (a == "--size") {
       if (!parseSize(args[++i], r.width, r.height)) {
         err << "tomeli screenshot: --size takes WIDTHxHEIGHT, 100 to 8192 each\n";
@@ -201,8 +213,8 @@ int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
   if (file.empty()) {
     err << "usage: tomeli screenshot -o FILE.png [--level N] [--file LEVEL.lvl] [--levels DIR] [--language 0-11]\n"
-           "         [--chooser] [--intro SECONDS] [--size WxH] [--swipes RULD] [--settle] [--tap NAME]\n"
-           "         [--wait S] [--back]\n";
+           "         [--chooser] [--intro SECONDS] [--size WxH] [--board MARGIN] [--swipes RULD] [--settle]\n"
+           "         [--tap NAME] [--wait S] [--back]\n";
     return 2;
   }
   if (!levelFile.empty()) {

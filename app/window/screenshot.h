@@ -26,6 +26,9 @@ struct ShotRequest {
   int language = 0;               // languageID
   bool chooser = false;           // first start: the language chooser is open
   double intro = -1;              // seconds into the intro scene; below 0 the game scene
+  // Above 0: the level's board alone fills the picture but for this margin (a fraction of
+  // each side), without controls or texts; the browser's icons are made so.
+  double boardMargin = 0;
   std::vector<ShotAction> actions;
 };
 
@@ -43,7 +46,7 @@ struct Shot {
 bool takeScreenshot(const ShotRequest& request, Shot& shot, std::string& error);
 
 // tomeli screenshot -o FILE.png [--level N] [--file LEVEL.lvl] [--levels DIR] [--language ID]
-//   [--chooser] [--intro SECONDS] [--size WxH] then, in order: [--swipes S] [--settle]
+//   [--chooser] [--intro SECONDS] [--size WxH] [--board MARGIN] then, in order: [--swipes S] [--settle]
 //   [--tap NAME] [--wait SECONDS] [--back]
 int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
