@@ -142,6 +142,9 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
       // What the last action switched on starts in the next frame: the shot shows that frame.
       run.step();
     }
+    // The board alone: the scene's decorations float around it, off the picture.
+    if (r.boardMargin > 0)
+      if (pf::GameObject* decorations = run.world().findByName("Decorations")) decorations->setActive(false);
     shot.time = run.world().time();
     const int language = DataHolder::instance ? DataHolder::instance->languageID : r.language;
     ok = ok && paint(run.world(), language, r.boardMargin, shot, error);
