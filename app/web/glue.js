@@ -340,8 +340,8 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  tomeli_js_painted: function (frame) {
-    var stats = window.tomeliStats || (window.tomeliStats = { painted: 0, times: [] });
+  tomeli_js_painted: function (frame, workMs) {
+    var stats = window.tomeliStats || (window.tomeliStats = { painted: 0, times: [], work: [] });
     stats.painted = frame;
     var now = performance.now();
     if (frame === 1) {
@@ -351,7 +351,9 @@ mergeInto(LibraryManager.library, {
       if (loading) loading.hidden = true;
     }
     stats.times.push(now);
+    stats.work.push(workMs);
     if (stats.times.length > 600) stats.times.shift();
+    if (stats.work.length > 600) stats.work.shift();
   },
 
   tomeli_js_quit__deps: ['$TomeliPage'],

@@ -32,6 +32,7 @@ void tomeli_js_storage_put(const char* name, const uint8_t* bytes, int size, int
 
 // The page: history entries for the back key, visibility, the first frame, the end.
 void tomeli_js_page_init();
-void tomeli_js_painted(int frame);
+// A frame painted, and the milliseconds its stepping, draw list and painting took here.
+void tomeli_js_painted(int frame, double work_ms);
 void tomeli_js_quit();
 }

@@ -251,6 +251,7 @@ bool WebGame::frame(double nowMs) {
     looping_ = false;
     return false;
   }
+  const double began = emscripten_get_now();
   // The first frame after a wake steps at once; later ones step as the time owed says.
   const double since = last_ < 0 ? kFrame : (nowMs - last_) / 1000.0;
   last_ = nowMs;
@@ -267,7 +268,11 @@ bool WebGame::frame(double nowMs) {
     finish();
     return false;
   }
-  if (steps > 0 || needRedraw_) redraw();
+  if (steps > 0 || needRedraw_) {
+    redraw();
+    tomeli_js_painted(++painted_, emscripten_get_now() - began);
+    if (painted_ == 1) prepareSounds();
+  }
   if (wantsFrames() || needRedraw_) return true;
   // At rest: nothing runs until the player or the page does something.
   looping_ = false;
@@ -299,8 +304,6 @@ void WebGame::redraw() {
   view_.build(game_->world(), width_, height_, list_);
   painter_->paint(list_, width_, height_);
   needRedraw_ = false;
-  tomeli_js_painted(++painted_);
-  if (painted_ == 1) prepareSounds();
 }
 
 void WebGame::prepareSounds() {

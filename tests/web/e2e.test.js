@@ -38,6 +38,8 @@ test('the game plays on a phone, from the language chooser to the rating prompt'
     let s = await until(page, inGame, 'the game scene');
     assert.equal(s.chooser, true);
     assert.equal(s.level, 0);
+    // One canvas pixel a device pixel: sharp at devicePixelRatio 3.
+    assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [390 * 3, 844 * 3]);
     await tap(page, cdp, 'Language OK');
     s = await until(page, (x) => !x.chooser, 'the chooser to close');
     assert.equal(s.chooser, false);
@@ -78,8 +80,24 @@ test('the game plays on a phone, from the language chooser to the rating prompt'
     await until(page, (s) => s.soundOff === !before, 'sound to flip');
     await tap(page, cdp, 'Sound');
     await until(page, (s) => s.soundOff === before, 'sound to flip back');
+    // Headless chromium has no share sheet: the text goes to the clipboard, with a notice.
+    const notices = (await state(page)).notices;
+    await tap(page, cdp, 'Share');
+    await until(page, (s) => s.notices === notices + 1, 'the share notice');
     await tap(page, cdp, 'Close');
     await until(page, (s) => !s.buttons.some((b) => b.name === 'Sound'), 'the menu to close');
+  });
+
+  await t.test('turned sideways, the game is fitted again', async () => {
+    await page.setViewportSize({ width: 844, height: 390 });
+    // The layout is centred in the wide screen, and no button leaves it.
+    const centred = (x) => x.buttons.some((b) => b.name === 'Menu' && Math.abs(b.x + b.w / 2 - 422) < 2);
+    const s = await until(page, centred, 'the layout centred sideways');
+    assert.ok(s.buttons.every((b) => b.y >= 0 && b.y + b.h <= 390));
+    assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]), [844 * 3, 390 * 3]);
+    assert.ok(s.buttons.every((b) => b.x >= 0 && b.x + b.w <= 844));
+    await page.setViewportSize({ width: 390, height: 844 });
+    await page.waitForFunction(() => canvas.width === 390 * 3 && canvas.height === 844 * 3);
   });
 
   await t.test('offline, a reload still plays', async () => {
