@@ -13,38 +13,29 @@ namespace {
 // Textures unused for this many painted frames are let go.
 constexpr unsigned long long kKeepFrames = 120;
 
-// Screen pixels (y down) to clip space.
-const char* kShapesVertex = R"(
+// One vertex shader for both programs: screen pixels (y down) to clip space, and the
+// vertex's colour (shapes) or place in its text's texture (texts) passed on.
+const char* kVertex = R"(
 attribute vec2 position;
-attribute vec4 color;
+attribute vec4 extra;
 uniform vec2 screen;
-varying vec4 tint;
+varying vec4 pass;
 void main() {
   gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
-  tint = color;
+  pass = extra;
 })";
 const char* kShapesFragment = R"(
 precision mediump float;
-varying vec4 tint;
-void main() { gl_FragColor = tint; })";
-
-const char* kTextVertex = R"(
-attribute vec2 position;
-attribute vec2 uv;
-uniform vec2 screen;
-varying vec2 at;
-void main() {
-  gl_Position = vec4(position.x / screen.x * 2.0 - 1.0, 1.0 - position.y / screen.y * 2.0, 0.0, 1.0);
-  at = uv;
-})";
+varying vec4 pass;
+void main() { gl_FragColor = pass; })";
 const char* kTextFragment = R"(
 precision mediump float;
 uniform sampler2D glyphs;
 uniform vec4 color;
-varying vec2 at;
-void main() { gl_FragColor = vec4(color.rgb, color.a * texture2D(glyphs, at).a); })";
+varying vec4 pass;
+void main() { gl_FragColor = vec4(color.rgb, color.a * texture2D(glyphs, pass.xy).a); })";
 
-unsigned compile(const char* vertex, const char* fragment, const char* second) {
+unsigned compile(const char* fragment) {
   auto shader = [](GLenum kind, const char* text) {
     const GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &text, nullptr);
@@ -52,12 +43,11 @@ unsigned compile(const char* vertex, const char* fragment, const char* second) {
     return s;
   };
   const GLuint p = glCreateProgram();
-  const GLuint v = shader(GL_VERTEX_SHADER, vertex), f = shader(GL_FRAGMENT_SHADER, fragment);
+  const GLuint v = shader(GL_VERTEX_SHADER, kVertex), f = shader(GL_FRAGMENT_SHADER, fragment);
   glAttachShader(p, v);
   glAttachShader(p, f);
-  // The same attribute slots in both programs: 0 the position, 1 the colour or the uv.
   glBindAttribLocation(p, 0, "position");
-  glBindAttribLocation(p, 1, second);
+  glBindAttribLocation(p, 1, "extra");
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -67,8 +57,8 @@ unsigned compile(const char* vertex, const char* fragment, const char* second) {
 }  // namespace
 
 GlPainter::GlPainter() {
-  shapes_ = compile(kShapesVertex, kShapesFragment, "color");
-  texts_ = compile(kTextVertex, kTextFragment, "uv");
+  shapes_ = compile(kShapesFragment);
+  texts_ = compile(kTextFragment);
   shapesScreen_ = glGetUniformLocation(shapes_, "screen");
   textsScreen_ = glGetUniformLocation(texts_, "screen");
   textsColor_ = glGetUniformLocation(texts_, "color");
@@ -82,7 +72,7 @@ GlPainter::~GlPainter() {
   glDeleteProgram(texts_);
 }
 
-void GlPainter::paint(const pf::DrawList& list, int width, int height) {
+void GlPainter::paint(const pf::DrawList& list, int languageID, int width, int height) {
   ++frame_;
   glViewport(0, 0, width, height);
   glClearColor(list.clear.r / 255.0f, list.clear.g / 255.0f, list.clear.b / 255.0f, 1);
@@ -94,7 +84,7 @@ void GlPainter::paint(const pf::DrawList& list, int width, int height) {
   glEnableVertexAttribArray(1);
   for (const pf::DrawItem& item : list.items) {
     if (item.kind == pf::DrawItem::Kind::text) {
-      for (uint32_t i = 0; i < item.count; ++i) paintText(list.texts[item.first + i], width, height);
+      for (uint32_t i = 0; i < item.count; ++i) paintText(list.texts[item.first + i], languageID, width, height);
       continue;
     }
     if (item.count == 0) continue;
@@ -125,12 +115,11 @@ void GlPainter::paint(const pf::DrawList& list, int width, int height) {
   }
 }
 
-const GlPainter::Cached* GlPainter::textTexture(const pf::TextRun& run) {
+const GlPainter::Cached* GlPainter::textTexture(const pf::TextRun& run, int languageID) {
   const int size = static_cast<int>(std::lround(run.pixelSize));
   if (size < 1) return nullptr;
   const int boxW = static_cast<int>(run.box.w), boxH = static_cast<int>(run.box.h);
-  std::string key = run.text + '\x1f' + std::to_string(size);
-  if (run.wrap) key += '\x1f' + std::to_string(boxW) + 'x' + std::to_string(boxH);
+  const std::string key = pf::textRunKey(run, size, languageID);
   auto found = cache_.find(key);
   if (found != cache_.end()) {
     found->second.used = frame_;
@@ -146,15 +135,16 @@ const GlPainter::Cached* GlPainter::textTexture(const pf::TextRun& run) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   int32_t wh[2] = {0, 0};
-  tomeli_js_text(c.texture, run.text.c_str(), static_cast<float>(size), run.wrap ? 1 : 0, boxW, boxH, wh);
+  tomeli_js_text(c.texture, run.text.c_str(), static_cast<float>(size), run.wrap ? 1 : 0, boxW, boxH, languageID,
+                 wh);
   c.w = wh[0];
   c.h = wh[1];
   return &(cache_[key] = c);
 }
 
-void GlPainter::paintText(const pf::TextRun& run, int width, int height) {
+void GlPainter::paintText(const pf::TextRun& run, int languageID, int width, int height) {
   if (run.text.empty() || run.color.a == 0) return;
-  const Cached* c = textTexture(run);
+  const Cached* c = textTexture(run, languageID);
   if (!c || c->w <= 0 || c->h <= 0) return;
   const float w = static_cast<float>(c->w) * run.stretchX, h = static_cast<float>(c->h);
   const pf::Vec2 mid = run.box.centre();

@@ -18,7 +18,8 @@ class GlPainter {
   GlPainter(const GlPainter&) = delete;
   GlPainter& operator=(const GlPainter&) = delete;
 
-  void paint(const pf::DrawList& list, int width, int height);
+  // Clears and paints the whole list; `languageID` tells the text engine the language.
+  void paint(const pf::DrawList& list, int languageID, int width, int height);
   size_t cachedTexts() const { return cache_.size(); }
 
  private:
@@ -27,8 +28,8 @@ class GlPainter {
     int w = 0, h = 0;
     unsigned long long used = 0;
   };
-  const Cached* textTexture(const pf::TextRun& run);
-  void paintText(const pf::TextRun& run, int width, int height);
+  const Cached* textTexture(const pf::TextRun& run, int languageID);
+  void paintText(const pf::TextRun& run, int languageID, int width, int height);
 
   unsigned shapes_ = 0, texts_ = 0;  // programs
   unsigned buffer_ = 0;

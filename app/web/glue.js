@@ -5,6 +5,8 @@ mergeInto(LibraryManager.library, {
   $TomeliPage: {
     fonts: 'system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", "Noto Sans CJK JP", "Hiragino Sans", sans-serif',
     canvas: null,
+    // languageID to the page's language tags.
+    languages: ['en', 'fr', 'de', 'es', 'it', 'ja', 'zh-Hans', 'ko', 'pt', 'ms', 'ru', 'nl'],
     audio: null,
     clips: {},
     voices: {},
@@ -127,10 +129,16 @@ mergeInto(LibraryManager.library, {
   },
 
   tomeli_js_text__deps: ['$GL', '$TomeliPage'],
-  tomeli_js_text: function (texture, textPtr, pixelSize, wrap, boxW, boxH, sizePtr) {
+  tomeli_js_text: function (texture, textPtr, pixelSize, wrap, boxW, boxH, language, sizePtr) {
     var text = UTF8ToString(textPtr);
     var canvas = TomeliPage.canvas || (TomeliPage.canvas = document.createElement('canvas'));
+    var lang = TomeliPage.languages[language] || 'en';
+    // The page's language picks the faces (and the Japanese or Chinese forms of shared
+    // characters) where the canvas has no language of its own.
+    if (document.documentElement.lang !== lang) document.documentElement.lang = lang;
+    canvas.lang = lang;
     var ctx = canvas.getContext('2d');
+    if ('lang' in ctx) ctx.lang = lang;
     var size = Math.max(1, pixelSize);
     var fontOf = function (px) { return px + 'px ' + TomeliPage.fonts; };
     // Scripts written without spaces may break between any two characters.

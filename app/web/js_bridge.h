@@ -8,9 +8,10 @@
 extern "C" {
 // Draws a text run with the page's fonts into the GL texture `texture` (white on clear);
 // writes the texture's width and height to size[0], size[1]. Wrapping texts break at
-// spaces (anywhere in scripts without them) and shrink until they fit box_w x box_h.
+// spaces (anywhere in scripts without them) and shrink until they fit box_w x box_h. The
+// language picks the right forms of the characters that Chinese and Japanese share.
 void tomeli_js_text(unsigned texture, const char* text, float pixel_size, int wrap, int box_w, int box_h,
-                    int32_t* size);
+                    int language, int32_t* size);
 
 // Web Audio. A clip is interleaved 16-bit stereo; `source` names an audio source.
 void tomeli_js_audio_clip(const char* name, const int16_t* samples, int frames, int rate);

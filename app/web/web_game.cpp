@@ -11,6 +11,7 @@
 #include "app/web/js_bridge.h"
 #include "app/web/web_audio.h"
 #include "app/web/web_services.h"
+#include "app/window/loop_pacing.h"
 #include "board/controls.h"
 #include "menus/localization.h"
 #include "progress/data_holder.h"
@@ -20,13 +21,7 @@
 namespace tomeli::web {
 
 namespace {
-constexpr double kFrame = 1.0 / 60.0;
-// Frames that must pass with nothing moving before the loop stops: what a frame builds
-// starts in the next one and may set something going.
-constexpr int kSettleFrames = 3;
-constexpr int kMaxCatchUp = 4;
-constexpr float kSwipeLength = 200;
-constexpr double kNoticeSeconds = 2.5;
+using window::kFrame, window::kMaxCatchUp, window::kNoticeSeconds, window::kSettleFrames, window::kSwipeLength;
 constexpr long kMouseFinger = -1;
 
 enum TouchKind { down, move, up, cancel };
@@ -302,7 +297,7 @@ bool WebGame::wantsFrames() const {
 
 void WebGame::redraw() {
   view_.build(game_->world(), width_, height_, list_);
-  painter_->paint(list_, width_, height_);
+  painter_->paint(list_, DataHolder::instance ? DataHolder::instance->languageID : 0, width_, height_);
   needRedraw_ = false;
 }
 

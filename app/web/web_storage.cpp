@@ -10,17 +10,18 @@
 namespace tomeli::web {
 
 namespace {
-// A stored file larger than this is not ours to copy around.
+// Files of the save folder are a few hundred bytes; a record kept aside may be anything
+// the browser held, so it is read up to far more than any save.
 constexpr size_t kMaxStoredBytes = 1 << 20;
+constexpr size_t kMaxAsideBytes = size_t{256} << 20;
 }  // namespace
 
 std::string WebStorage::keepAsideUnreadable(const std::string& name) {
   const std::string path = folder_ + "/" + name;
-  FileRead f = readFileBounded(path, kMaxStoredBytes);
-  if (f.status == ReadStatus::missing) return {};
-  if (f.status == ReadStatus::ok && f.bytes.size() <= kMaxSaveFileBytes &&
-      decodeSaveRecord(f.bytes.data(), f.bytes.size()))
-    return {};
+  FileRead f = readFileBounded(path, kMaxAsideBytes);
+  // What cannot even be read is left where it is rather than lost.
+  if (f.status != ReadStatus::ok) return {};
+  if (f.bytes.size() <= kMaxSaveFileBytes && decodeSaveRecord(f.bytes.data(), f.bytes.size())) return {};
   std::string aside;
   for (int n = 1; n < 1000; ++n) {
     const std::string candidate = name + ".unreadable" + (n == 1 ? "" : "-" + std::to_string(n));

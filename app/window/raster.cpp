@@ -70,8 +70,7 @@ Rasterizer::Cached* Rasterizer::textTexture(const pf::TextRun& run, int language
   int size = static_cast<int>(std::lround(run.pixelSize));
   if (size < 1) return nullptr;
   const int boxW = static_cast<int>(run.box.w), boxH = static_cast<int>(run.box.h);
-  std::string key = run.text + '\x1f' + std::to_string(size) + '\x1f' + std::to_string(languageID);
-  if (run.wrap) key += '\x1f' + std::to_string(boxW) + 'x' + std::to_string(boxH);
+  const std::string key = pf::textRunKey(run, size, languageID);
   auto found = cache_.find(key);
   if (found != cache_.end()) {
     found->second.used = frame_;
