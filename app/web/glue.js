@@ -140,7 +140,8 @@ mergeInto(LibraryManager.library, {
     var ctx = canvas.getContext('2d');
     if ('lang' in ctx) ctx.lang = lang;
     var size = Math.max(1, pixelSize);
-    var fontOf = function (px) { return px + 'px ' + TomeliPage.fonts; };
+    // Bold, as the window's faces are.
+    var fontOf = function (px) { return 'bold ' + px + 'px ' + TomeliPage.fonts; };
     // Scripts written without spaces may break between any two characters.
     var unspaced = function (s) {
       for (var i = 0; i < s.length; ++i) if (s.charCodeAt(i) >= 0x2e80) return true;
@@ -152,7 +153,8 @@ mergeInto(LibraryManager.library, {
         if (!wrap || boxW <= 0) return lines.push(paragraph);
         var tokens = [];
         paragraph.split(' ').forEach(function (word, k) {
-          if (unspaced(word)) {
+          // A short label of such a script is kept whole, as a word: it shrinks first.
+          if (unspaced(word) && Array.from(word).length > 8) {
             Array.from(word).forEach(function (ch, j) { tokens.push({ t: ch, gap: j === 0 && k > 0 }); });
           } else {
             if (ctx.measureText(word).width > boxW) wordsFit = false;
