@@ -25,9 +25,14 @@ foreach(t platform game scenes tomeli_web)
   target_compile_options(${t} PRIVATE -Wno-deprecated-experimental-coroutine)
 endforeach()
 
-# The page, its manifest and its service worker, copied beside tomeli.js and tomeli.wasm.
+# The page and its manifest, copied beside tomeli.js and tomeli.wasm; the service worker
+# is written after each link, named after what it keeps.
 file(GLOB SITE_FILES CONFIGURE_DEPENDS ${WEB_DIR}/site/*)
+list(FILTER SITE_FILES EXCLUDE REGEX ".*/sw\\.js$")
 foreach(f ${SITE_FILES})
   get_filename_component(name ${f} NAME)
   configure_file(${f} ${SITE_DIR}/${name} COPYONLY)
 endforeach()
+add_custom_command(TARGET tomeli_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${WEB_DIR}/site/sw.js -DSITE=${SITE_DIR} -P ${WEB_DIR}/stamp_sw.cmake
+  COMMENT "Stamping the service worker")

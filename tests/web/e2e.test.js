@@ -102,7 +102,10 @@ test('the game plays on a phone, from the language chooser to the rating prompt'
 
   await t.test('offline, a reload still plays', async () => {
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(async () => (await (await caches.open('tomeli-v1')).keys()).length >= 6);
+    await page.waitForFunction(async () => {
+      const names = (await caches.keys()).filter((k) => k.startsWith('tomeli-'));
+      return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= 8;
+    });
     await context.setOffline(true);
     await page.reload();
     let s = await until(page, inGame, 'the game scene offline');

@@ -1,12 +1,15 @@
 // Keeps every file of the game on the first visit, so that it installs and plays with no
-// network. Answers from the cache first and refreshes it behind, so a new version shows at
-// the next start.
-const CACHE = 'tomeli-v1';
+// network. The build names the cache after its own files (stamp_sw.cmake): a new build is
+// a new worker, which fetches the whole game afresh before it takes over, so one build's
+// files are never mixed with another's.
+const CACHE = 'tomeli-@BUILD@';
 const FILES = ['./', 'index.html', 'tomeli.js', 'tomeli.wasm', 'manifest.webmanifest',
   'icons/icon-192.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png'];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  // Past the browser's own cache: every file as the server has it now.
+  const fresh = FILES.map((f) => new Request(f, { cache: 'reload' }));
+  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
@@ -18,16 +21,7 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(CACHE).then(async (cache) => {
-    const kept = await cache.match(request, { ignoreSearch: true });
-    const fresh = fetch(request).then((response) => {
-      if (response.ok) cache.put(request, response.clone());
-      return response;
-    });
-    if (kept) {
-      fresh.catch(() => {});
-      return kept;
-    }
-    return fresh;
-  }));
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(request, { ignoreSearch: true }))
+    .then((kept) => kept || fetch(request)));
 });
