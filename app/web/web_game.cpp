@@ -15,6 +15,7 @@
 #include "board/controls.h"
 #include "menus/localization.h"
 #include "progress/data_holder.h"
+#include "scenes/board_text.h"
 #include "scenes/labels.h"
 #include "scenes/pack.h"
 
@@ -32,6 +33,7 @@ std::string quoted(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
     if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') out += "\\n";
     if (static_cast<unsigned char>(c) >= 0x20) out += c;
   }
   return out + "\"";
@@ -60,6 +62,7 @@ std::unique_ptr<WebGame> WebGame::open(WebStorage& storage, const std::string& c
   LevelPack pack = loadLevelPack();
   if (!pack.errors.empty() || pack.levels.empty()) return nullptr;
   std::unique_ptr<WebGame> g(new WebGame(storage, canvas));
+  g->levels_ = pack.levels;
   g->painter_ = std::make_unique<GlPainter>();
   GameSetup setup;
   setup.levels = pack.levels;
@@ -331,7 +334,10 @@ std::string WebGame::describe() const {
     << ",\"soundOff\":" << (d && d->soundOff ? "true" : "false")
     << ",\"rest\":" << (c && c->atRest() ? "true" : "false") << ",\"looping\":" << (looping_ ? "true" : "false")
     << ",\"painted\":" << painted_ << ",\"notices\":" << notices_ << ",\"notice\":" << quoted(lastNotice_)
-    << ",\"quitted\":" << (game_->quitted() ? "true" : "false") << ",\"buttons\":[";
+    << ",\"quitted\":" << (game_->quitted() ? "true" : "false");
+  if (d && d->levelID >= 0 && d->levelID < static_cast<int>(levels_.size()))
+    s << ",\"board\":" << quoted(boardText(w, levels_[static_cast<size_t>(d->levelID)]));
+  s << ",\"buttons\":[";
   // Where each button on screen is, in the page's pixels.
   const pf::LayoutFit fit = pf::fitLayout(static_cast<float>(width_), static_cast<float>(height_));
   const double kx = cssW_ / width_, ky = cssH_ / height_;

@@ -54,6 +54,7 @@ class WebGame {
 
   WebStorage& storage_;
   std::string canvas_;
+  std::vector<LevelDesc> levels_;
   std::unique_ptr<GameRun> game_;
   std::unique_ptr<GlPainter> painter_;
   WebAudio* audio_ = nullptr;  // owned by the world

@@ -187,6 +187,18 @@ test('the save in the browser: kept aside when unreadable, a failed write told o
     assert.equal(saved[saved.length - 1], 11, 'the message end last');
   });
 
+  await t.test('an arrow key and a mouse drag swipe as a finger does', async () => {
+    const start = (await until(page, (x) => x.rest && x.level === 0, 'the first level')).board;
+    await page.keyboard.press('ArrowRight');
+    await until(page, (x) => x.rest && x.board !== start, 'the blocks to slide right');
+    await page.mouse.move(195, 520);
+    await page.mouse.down();
+    await page.mouse.move(195, 400, { steps: 5 });
+    await page.mouse.up();
+    // Right then up clears the first level.
+    await until(page, (x) => x.level === 1 && x.rest, 'level 2');
+  });
+
   await t.test('a failed write is told to the player once', async () => {
     await page.evaluate(() => {
       IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };
