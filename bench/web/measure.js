@@ -51,7 +51,15 @@ async function framesWhileMoving(server) {
   await lib.storeFile(page, 'pavroth_tomeli.dat', Array.from(new Uint8Array(view.buffer)));
   await page.goto(server.url);
   await lib.until(page, (s) => s.scene === 1 && s.rest && s.level === LARGEST_INDEX && s.painted > 2, 'the level');
-  await page.waitForTimeout(300);
+  // At rest on the board the page asks for no frame: the main thread's busy time over
+  // five seconds, from the browser's own account.
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  await cdp.send('Performance.enable');
+  await page.waitForTimeout(1000);
+  const painted = (await lib.state(page)).painted, before = await busy();
+  await page.waitForTimeout(5000);
+  const idle = { share: (await busy()) - before, frames: (await lib.state(page)).painted - painted };
+  idle.share /= 5;
   const gaps = [], work = [];
   for (const c of BACK_AND_FORTH) {
     await page.evaluate(() => { window.tomeliStats.times = []; window.tomeliStats.work = []; });
@@ -65,7 +73,7 @@ async function framesWhileMoving(server) {
   gaps.sort((a, b) => a - b);
   const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
   const workMean = work.reduce((a, b) => a + b, 0) / work.length;
-  return { fps: 1000 / mean, p95: gaps[Math.floor(gaps.length * 0.95)], frames: work.length, work: workMean };
+  return { fps: 1000 / mean, p95: gaps[Math.floor(gaps.length * 0.95)], frames: work.length, work: workMean, idle };
 }
 
 (async () => {
@@ -90,6 +98,8 @@ async function framesWhileMoving(server) {
     console.log(`while blocks move on the largest level: ${f.fps.toFixed(1)} frames a second, ` +
       `95th percentile frame gap ${f.p95.toFixed(1)} ms, ${f.frames} frames; ` +
       `each frame's step, draw list and WebGL calls ${f.work.toFixed(2)} ms on the main thread`);
+    console.log(`at rest on the board: ${f.idle.frames} frames in 5 s, the page's main thread busy ` +
+      `${(f.idle.share * 100).toFixed(2)} % of the time`);
   } finally {
     server.stop();
   }
