@@ -198,6 +198,15 @@ void WebGame::installInput() {
     self(p)->wake();
     return EM_FALSE;
   });
+  // A phone may take the GPU away from a page in the background: everything painted is
+  // made anew when it gives it back.
+  emscripten_set_webglcontextlost_callback(c, this, EM_TRUE, [](int, const void*, void*) -> EM_BOOL { return EM_TRUE; });
+  emscripten_set_webglcontextrestored_callback(c, this, EM_TRUE, [](int, const void*, void* p) -> EM_BOOL {
+    self(p)->painter_ = std::make_unique<GlPainter>();
+    self(p)->needRedraw_ = true;
+    self(p)->wake();
+    return EM_TRUE;
+  });
   emscripten_set_visibilitychange_callback(this, EM_TRUE, [](int, const EmscriptenVisibilityChangeEvent* e, void* p) -> EM_BOOL {
     self(p)->setVisible(!e->hidden);
     return EM_FALSE;

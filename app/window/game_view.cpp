@@ -46,6 +46,7 @@ void GameView::build(const pf::World& world, int w, int h, pf::DrawList& out) {
   run.text = notice_;
   run.box = box;
   run.pixelSize = 24 * f.scale;
+  run.color = {235, 236, 242, 255};  // light on the dark box
   run.source = "Notice";
   out.text(run);
 }

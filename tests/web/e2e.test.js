@@ -100,6 +100,21 @@ test('the game plays on a phone, from the language chooser to the rating prompt'
     await page.waitForFunction(() => canvas.width === 390 * 3 && canvas.height === 844 * 3);
   });
 
+  await t.test('the GPU taken away and given back, the game is painted again', async () => {
+    const before = (await until(page, (x) => x.rest && !x.looping, 'the board at rest')).painted;
+    const blank = (await page.screenshot()).length;
+    await page.evaluate(() => new Promise((done) => {
+      const lose = canvas.getContext(Module.ctx instanceof WebGL2RenderingContext ? 'webgl2' : 'webgl')
+        .getExtension('WEBGL_lose_context');
+      canvas.addEventListener('webglcontextrestored', () => setTimeout(done, 100), { once: true });
+      lose.loseContext();
+      setTimeout(() => lose.restoreContext(), 100);
+    }));
+    await until(page, (s) => s.painted > before && !s.looping, 'a frame after the restore');
+    const again = (await page.screenshot()).length;
+    assert.ok(Math.abs(again - blank) < blank * 0.05, `the same picture again (${blank} and ${again} bytes)`);
+  });
+
   await t.test('offline, a reload still plays', async () => {
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(async () => {
