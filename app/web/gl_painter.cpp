@@ -10,9 +10,6 @@ namespace tomeli::web {
 
 namespace {
 
-// Textures unused for this many painted frames are let go.
-constexpr unsigned long long kKeepFrames = 120;
-
 // One vertex shader for both programs: screen pixels (y down) to clip space, and the
 // vertex's colour (shapes) or place in its text's texture (texts) passed on.
 const char* kVertex = R"(
@@ -54,6 +51,8 @@ unsigned compile(const char* fragment) {
   return p;
 }
 
+void release(GlPainter::Cached& c) { glDeleteTextures(1, &c.texture); }
+
 }  // namespace
 
 GlPainter::GlPainter() {
@@ -66,14 +65,13 @@ GlPainter::GlPainter() {
 }
 
 GlPainter::~GlPainter() {
-  for (auto& [key, c] : cache_) glDeleteTextures(1, &c.texture);
+  cache_.clear(release);
   glDeleteBuffers(1, &buffer_);
   glDeleteProgram(shapes_);
   glDeleteProgram(texts_);
 }
 
 void GlPainter::paint(const pf::DrawList& list, int languageID, int width, int height) {
-  ++frame_;
   glViewport(0, 0, width, height);
   glClearColor(list.clear.r / 255.0f, list.clear.g / 255.0f, list.clear.b / 255.0f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -105,14 +103,7 @@ void GlPainter::paint(const pf::DrawList& list, int languageID, int width, int h
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 12, reinterpret_cast<const void*>(8));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(item.count));
   }
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (it->second.used + kKeepFrames < frame_) {
-      glDeleteTextures(1, &it->second.texture);
-      it = cache_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  cache_.endFrame(release);
 }
 
 const GlPainter::Cached* GlPainter::textTexture(const pf::TextRun& run, int languageID) {
@@ -120,13 +111,8 @@ const GlPainter::Cached* GlPainter::textTexture(const pf::TextRun& run, int lang
   if (size < 1) return nullptr;
   const int boxW = static_cast<int>(run.box.w), boxH = static_cast<int>(run.box.h);
   const std::string key = pf::textRunKey(run, size, languageID);
-  auto found = cache_.find(key);
-  if (found != cache_.end()) {
-    found->second.used = frame_;
-    return &found->second;
-  }
+  if (const Cached* found = cache_.find(key)) return found;
   Cached c;
-  c.used = frame_;
   glGenTextures(1, &c.texture);
   glBindTexture(GL_TEXTURE_2D, c.texture);
   // Any size of texture: no mipmaps, edges clamped.
@@ -139,7 +125,7 @@ const GlPainter::Cached* GlPainter::textTexture(const pf::TextRun& run, int lang
                  wh);
   c.w = wh[0];
   c.h = wh[1];
-  return &(cache_[key] = c);
+  return &cache_.add(key, c);
 }
 
 void GlPainter::paintText(const pf::TextRun& run, int languageID, int width, int height) {

@@ -2,10 +2,10 @@
 // texture that the browser's text engine drew (so every script uses the phone's own fonts
 // and shaping), kept while it is in use.
 #pragma once
-#include <map>
 #include <string>
 #include <vector>
 
+#include "app/window/text_pictures.h"
 #include "platform/draw_list.h"
 
 namespace tomeli::web {
@@ -22,12 +22,12 @@ class GlPainter {
   void paint(const pf::DrawList& list, int languageID, int width, int height);
   size_t cachedTexts() const { return cache_.size(); }
 
- private:
   struct Cached {
     unsigned texture = 0;
     int w = 0, h = 0;
-    unsigned long long used = 0;
   };
+
+ private:
   const Cached* textTexture(const pf::TextRun& run, int languageID);
   void paintText(const pf::TextRun& run, int languageID, int width, int height);
 
@@ -35,8 +35,7 @@ class GlPainter {
   unsigned buffer_ = 0;
   int shapesScreen_ = -1, textsScreen_ = -1, textsColor_ = -1;
   std::vector<float> data_;
-  std::map<std::string, Cached> cache_;
-  unsigned long long frame_ = 0;
+  window::TextPictures<Cached> cache_;
 };
 
 }  // namespace tomeli::web

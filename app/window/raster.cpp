@@ -7,8 +7,6 @@
 namespace tomeli::window {
 
 namespace {
-// Textures unused for this many painted frames are let go.
-constexpr unsigned long long kKeepFrames = 120;
 constexpr int kMinTextPixels = 8;
 
 // Every word of a text written with spaces fits the width: a label shrinks before it breaks
@@ -31,13 +29,15 @@ bool wordsFit(TTF_Font* font, const std::string& text, int width) {
 
 Rasterizer::Rasterizer(SDL_Renderer* renderer, FontBook& fonts) : renderer_(renderer), fonts_(fonts) {}
 
-Rasterizer::~Rasterizer() {
-  for (auto& [key, c] : cache_)
-    if (c.texture) SDL_DestroyTexture(c.texture);
+namespace {
+void release(Rasterizer::Cached& c) {
+  if (c.texture) SDL_DestroyTexture(c.texture);
 }
+}  // namespace
+
+Rasterizer::~Rasterizer() { cache_.clear(release); }
 
 void Rasterizer::paint(const pf::DrawList& list, int languageID) {
-  ++frame_;
   missingRuns_ = 0;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
@@ -56,14 +56,7 @@ void Rasterizer::paint(const pf::DrawList& list, int languageID) {
     }
     if (!verts_.empty()) SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
   }
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (it->second.used + kKeepFrames < frame_) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = cache_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  cache_.endFrame(release);
 }
 
 Rasterizer::Cached* Rasterizer::textTexture(const pf::TextRun& run, int languageID) {
@@ -71,13 +64,8 @@ Rasterizer::Cached* Rasterizer::textTexture(const pf::TextRun& run, int language
   if (size < 1) return nullptr;
   const int boxW = static_cast<int>(run.box.w), boxH = static_cast<int>(run.box.h);
   const std::string key = pf::textRunKey(run, size, languageID);
-  auto found = cache_.find(key);
-  if (found != cache_.end()) {
-    found->second.used = frame_;
-    return &found->second;
-  }
+  if (Cached* found = cache_.find(key)) return found;
   Cached c;
-  c.used = frame_;
   c.missing = fonts_.missingGlyphs(run.text, languageID);
   const SDL_Color white{255, 255, 255, 255};
   SDL_Surface* surface = nullptr;
@@ -108,7 +96,7 @@ Rasterizer::Cached* Rasterizer::textTexture(const pf::TextRun& run, int language
     SDL_FreeSurface(surface);
     if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
   }
-  return &(cache_[key] = c);
+  return &cache_.add(key, c);
 }
 
 void Rasterizer::paintText(const pf::TextRun& run, int languageID) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/window/fonts.h"
+#include "app/window/text_pictures.h"
 #include "platform/draw_list.h"
 
 namespace tomeli::window {
@@ -26,21 +27,20 @@ class Rasterizer {
   int missingGlyphRuns() const { return missingRuns_; }
   size_t cachedTexts() const { return cache_.size(); }
 
- private:
   struct Cached {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     int missing = 0;  // glyphs its face lacks
-    unsigned long long used = 0;
   };
+
+ private:
   Cached* textTexture(const pf::TextRun& run, int languageID);
   void paintText(const pf::TextRun& run, int languageID);
 
   SDL_Renderer* renderer_;
   FontBook& fonts_;
   std::vector<SDL_Vertex> verts_;
-  std::map<std::string, Cached> cache_;
-  unsigned long long frame_ = 0;
+  TextPictures<Cached> cache_;
   int missingRuns_ = 0;
 };
 
