@@ -24,7 +24,15 @@ EMSCRIPTEN_KEEPALIVE void tomeli_web_start() {
   storage.rememberStored();
   storage.keepAsideUnreadable("pavroth_tomeli.dat");
   game = tomeli::web::WebGame::open(storage, "#canvas");
-  if (game) game->wake();
+  if (game) {
+    game->wake();
+    return;
+  }
+  // Said where the title waits, rather than a page that never starts.
+  EM_ASM({
+    var loading = document.getElementById('loading');
+    if (loading) loading.textContent = 'TOMELI needs WebGL, which this browser does not offer.';
+  });
 }
 
 EMSCRIPTEN_KEEPALIVE void tomeli_web_storage_failed() {
