@@ -449,4 +449,11 @@ uint64_t drawListDigest(const DrawList& list) {
   return h;
 }
 
+std::string textRunKey(const TextRun& run, int pixelSize, int languageID) {
+  std::string key = run.text + '\x1f' + std::to_string(pixelSize) + '\x1f' + std::to_string(languageID);
+  if (run.wrap)
+    key += '\x1f' + std::to_string(static_cast<int>(run.box.w)) + 'x' + std::to_string(static_cast<int>(run.box.h));
+  return key;
+}
+
 }  // namespace pf

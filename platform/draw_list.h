@@ -149,4 +149,8 @@ void buildDrawList(const World& world, const DrawOptions& options, DrawList& out
 // A stable digest of what a list paints, to compare two frames.
 uint64_t drawListDigest(const DrawList& list);
 
+// What makes two text runs paint the same picture: text, pixel size, language (which picks
+// the faces) and, when wrapping, the box. Painters key their cached text textures by it.
+std::string textRunKey(const TextRun& run, int pixelSize, int languageID);
+
 }  // namespace pf

@@ -8,8 +8,6 @@
 namespace tomeli::window {
 
 namespace {
-// Textures unused for this many painted frames are let go.
-constexpr unsigned long long kKeepFrames = 120;
 constexpr int kMinTextPixels = 8;
 constexpr int kMaxShrinks = 15;
 
@@ -45,13 +43,15 @@ SDL_Surface* renderLines(TTF_Font* font, const std::vector<std::string>& lines) 
 
 Rasterizer::Rasterizer(SDL_Renderer* renderer, FontBook& fonts) : renderer_(renderer), fonts_(fonts) {}
 
-Rasterizer::~Rasterizer() {
-  for (auto& [key, c] : cache_)
-    if (c.texture) SDL_DestroyTexture(c.texture);
+namespace {
+void release(Rasterizer::Cached& c) {
+  if (c.texture) SDL_DestroyTexture(c.texture);
 }
+}  // namespace
+
+Rasterizer::~Rasterizer() { cache_.clear(release); }
 
 void Rasterizer::paint(const pf::DrawList& list, int languageID) {
-  ++frame_;
   missingRuns_ = 0;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
@@ -83,14 +83,7 @@ void Rasterizer::paint(const pf::DrawList& list, int languageID) {
     }
     if (!verts_.empty()) SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
   }
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (it->second.used + kKeepFrames < frame_) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = cache_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  cache_.endFrame(release);
 }
 
 TextFit Rasterizer::fit(const pf::TextRun& run, int languageID, int size) {
@@ -131,16 +124,9 @@ TextFit Rasterizer::bestFit(const pf::TextRun& run, int languageID) {
 
 Rasterizer::Cached* Rasterizer::textTexture(const pf::TextRun& run, int languageID, int size) {
   if (size < 1) return nullptr;
-  const int boxW = static_cast<int>(run.box.w), boxH = static_cast<int>(run.box.h);
-  std::string key = run.text + '\x1f' + std::to_string(size) + '\x1f' + std::to_string(languageID);
-  if (run.wrap) key += '\x1f' + std::to_string(boxW) + 'x' + std::to_string(boxH);
-  auto found = cache_.find(key);
-  if (found != cache_.end()) {
-    found->second.used = frame_;
-    return &found->second;
-  }
+  const std::string key = pf::textRunKey(run, size, languageID);
+  if (Cached* found = cache_.find(key)) return found;
   Cached c;
-  c.used = frame_;
   c.missing = fonts_.missingGlyphs(run.text, languageID);
   c.fit = fit(run, languageID, size);
   TTF_Font* font = fonts_.faceFor(run.text, languageID, size);
@@ -152,7 +138,7 @@ Rasterizer::Cached* Rasterizer::textTexture(const pf::TextRun& run, int language
     SDL_FreeSurface(surface);
     if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
   }
-  return &(cache_[key] = c);
+  return &cache_.add(key, c);
 }
 
 int Rasterizer::sizeOf(const pf::TextRun& run, int languageID) {

@@ -10,6 +10,7 @@
 
 #include "app/window/fonts.h"
 #include "app/window/line_break.h"
+#include "app/window/text_pictures.h"
 #include "platform/draw_list.h"
 
 namespace tomeli::window {
@@ -49,14 +50,14 @@ class Rasterizer {
   TextFit fit(const pf::TextRun& run, int languageID, int size);
   TextFit bestFit(const pf::TextRun& run, int languageID);
 
- private:
   struct Cached {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     int missing = 0;  // glyphs its face lacks
-    unsigned long long used = 0;
     TextFit fit;
   };
+
+ private:
   Cached* textTexture(const pf::TextRun& run, int languageID, int size);
   int sizeOf(const pf::TextRun& run, int languageID);
   void paintText(const pf::TextRun& run, int languageID, int size);
@@ -64,10 +65,9 @@ class Rasterizer {
   SDL_Renderer* renderer_;
   FontBook& fonts_;
   std::vector<SDL_Vertex> verts_;
-  std::map<std::string, Cached> cache_;
+  TextPictures<Cached> cache_;
   std::map<std::string, int> sizes_;  // best-fit sizes, by text, size, language and box
   std::vector<PaintedText> painted_;
-  unsigned long long frame_ = 0;
   int missingRuns_ = 0;
 };
 

@@ -67,11 +67,21 @@ bool runActions(GameRun& run, const std::vector<ShotAction>& actions, std::strin
 }  // namespace
 
 bool paintWorld(const pf::World& world, int languageID, Shot& shot, std::string& error,
-                const std::vector<LevelDesc>* levels) {
+                const std::vector<LevelDesc>* levels, double boardMargin) {
   GameView view;
   view.levels(levels);
   view.build(world, shot.width, shot.height, shot.list);
   shot.view = view.options();
+  if (boardMargin > 0) {
+    // The board alone, fitted inside the margin: no controls, no texts.
+    const LevelLoader* loader = world.findOne<LevelLoader>();
+    const float w = static_cast<float>(shot.width), h = static_cast<float>(shot.height);
+    const float mx = w * static_cast<float>(boardMargin), my = h * static_cast<float>(boardMargin);
+    shot.view.ui = false;
+    shot.view.camera = pf::fitCamera(pf::sceneBounds(world, loader ? loader->currentLevel.get() : nullptr),
+                                     pf::ScreenRect{mx, my, w - 2 * mx, h - 2 * my});
+    pf::buildDrawList(world, shot.view, shot.list);
+  }
   return paintList(languageID, shot, error);
 }
 
@@ -142,17 +152,20 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
       // What the last action switched on starts in the next frame: the shot shows that frame.
       run.step();
     }
+    // The board alone: the scene's decorations float around it, off the picture.
+    if (r.boardMargin > 0)
+      if (pf::GameObject* decorations = run.world().findByName("Decorations")) decorations->setActive(false);
     shot.time = run.world().time();
     const int language = DataHolder::instance ? DataHolder::instance->languageID : r.language;
-    ok = ok && paintWorld(run.world(), language, shot, error, &setup.levels);
+    ok = ok && paintWorld(run.world(), language, shot, error, &setup.levels, r.boardMargin);
   }
   return ok;
 }
 
 const char* kScreenshotUsage =
     "usage: tomeli screenshot -o FILE.png [--level N] [--file LEVEL.lvl] [--levels DIR] [--language 0-11]\n"
-    "         [--chooser] [--intro SECONDS] [--size WxH] [--swipes RULD] [--settle] [--tap NAME]\n"
-    "         [--wait S] [--back]\n";
+    "         [--chooser] [--intro SECONDS] [--size WxH] [--board MARGIN] [--swipes RULD] [--settle]\n"
+    "         [--tap NAME] [--wait S] [--back]\n";
 
 int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ShotRequest r;
@@ -181,6 +194,7 @@ int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, s
        "5 Japanese, 6 Chinese, 7 Korean, 8 Portuguese, 9 Malay, 10 Russian, 11 Dutch)"},
       {"--intro", 0, 60, false, "--intro takes seconds into the intro, from 0 to 60"},
       {"--wait", 0, 600, false, "--wait takes seconds, from 0 to 600"},
+      {"--board", 0.01, 0.45, false, "--board takes the margin around the board, from 0.01 to 0.45 of the picture"},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -209,6 +223,9 @@ int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, s
       r.chooser = true;
     } else if (a == "--intro") {
       r.intro = v;
+      ++i;
+    } else if (a == "--board") {
+      r.boardMargin = v;
       ++i;
     } else if (a == "--size") {
       if (!parseSize(args[++i], r.width, r.height)) return refuse("--size takes WIDTHxHEIGHT, 100 to 8192 each");

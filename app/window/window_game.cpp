@@ -8,6 +8,7 @@
 #include "app/data_folder.h"
 #include "app/window/desktop_services.h"
 #include "app/window/game_picture.h"
+#include "app/window/loop_pacing.h"
 #include "app/window/sound.h"
 #include "board/controls.h"
 #include "progress/data_holder.h"
@@ -15,17 +16,6 @@
 #include "scenes/pack.h"
 
 namespace tomeli::window {
-
-namespace {
-constexpr double kFrame = 1.0 / 60.0;
-// Frames that must pass with nothing moving before the loop sleeps: what a frame builds
-// starts in the next one and may set something going.
-constexpr int kSettleFrames = 3;
-constexpr int kMaxCatchUp = 4;
-constexpr float kSwipeLength = 200;
-constexpr double kNoticeSeconds = 2.5;
-
-}  // namespace
 
 bool parseSize(const std::string& s, int& w, int& h) {
   int a = 0, b = 0;
