@@ -1,5 +1,8 @@
 #include "devices/portal.h"
 
+#include <cmath>
+#include <vector>
+
 #include "board/controls.h"
 #include "board/movement.h"
 #include "feedback/audio_manager.h"
@@ -10,7 +13,68 @@ namespace {
 pf::AudioSource* portalSource() {
   return AudioManager::instance ? AudioManager::instance->_portalSource.get() : nullptr;
 }
+
+// A block still sliding to the far door is taken there in time if it arrives before that
+// door's answer: 0.4 s after the take, 0.2 s after the commit (less a few frames).
+constexpr float kAnswerAfterTake = 0.35f, kAnswerAfterCommit = 0.15f;
+
+bool sameCell(pf::Vec3 a, pf::Vec3 b) { return std::lround(a.x) == std::lround(b.x) && std::lround(a.z) == std::lround(b.z); }
+
+// Whether a block may stand on `cell` once what is under way has come to rest: a block a
+// door holds may land on the far door, or be let go at the end of its slide; a block sent
+// lands on the far door; any other block stands at the end of its slide, or where it is.
+bool mayStandOn(const pf::World& w, const Movement& m, pf::Vec3 cell) {
+  for (const Portal* p : w.findAll<Portal>())
+    if (p->holdingObject == &m.gameObject() && p->otherDoor) {
+      if (sameCell(p->otherDoor->position(), cell)) return true;
+      if (p->teleportingNow()) return false;
+    }
+  return sameCell(m.travelling() ? m.position : m.transform().position(), cell);
+}
+
+// The blocks, but `a` and `b`, that may stand on `cell`.
+std::vector<Movement*> boundFor(const pf::World& w, pf::Vec3 cell, const pf::GameObject* a, const pf::GameObject* b) {
+  std::vector<Movement*> out;
+  for (Movement* m : w.findAll<Movement>())
+    if (&m->gameObject() != a && &m->gameObject() != b && mayStandOn(w, *m, cell)) out.push_back(m);
+  return out;
+}
 }  // namespace
+
+// A door sends a block only where it can land: the far door is free, or the block resting
+// there trades places with it and this door's cell will be free for that one. Otherwise
+// the block is not taken; it slides on, or rests on this door, as if the door were floor.
+bool Portal::canSend(const pf::GameObject& block, bool taking) const {
+  const float beforeAnswer = taking ? kAnswerAfterTake : kAnswerAfterCommit;
+  if (!otherDoor || !otherDoorScript) return false;
+  const pf::World& w = world();
+  // While the far door sends a block here, this door takes only the block in its way.
+  const Movement* m = block.getComponent<Movement>();
+  if (!m || (taking && otherDoorScript->holdingObject && !mayStandOn(w, *m, transform().position()))) return false;
+  auto there = boundFor(w, otherDoor->position(), &block, nullptr);
+  if (there.empty()) return true;
+  if (there.size() > 1) return false;
+  // The block on the far door, or one that gets there before that door's answer (0.2 s
+  // after this door commits), is sent here by it.
+  const Movement& y = *there.front();
+  const Portal& far = *otherDoorScript;
+  if (y.travelling()) {
+    if (!sameCell(y.position, otherDoor->position())) return false;
+    if (pf::distance(y.transform().position(), y.position) / y.travelSpeed() > beforeAnswer) return false;
+  } else if (!sameCell(y.transform().position(), otherDoor->position())) {
+    return false;
+  }
+  if (far.ignore || far.isTeleporting || (far.holdingObject && far.holdingObject != &y.gameObject())) return false;
+  return boundFor(w, transform().position(), &block, &y.gameObject()).empty();
+}
+
+// The teleport flag is one for the level: it stays set while another door still sends.
+void Portal::letGoOfInput() {
+  if (!_controls) return;
+  for (const Portal* p : world().findAll<Portal>())
+    if (p != this && p->busy()) return;
+  _controls->teleporting = false;
+}
 
 void Portal::start() {
   if (pf::AudioSource* s = portalSource(); s && !s->isPlaying()) s->play();
@@ -29,6 +93,9 @@ void Portal::onTouchBegin(pf::Collider& other) {
   if (other.gameObject().tag != "Block") return;
   pf::GameObject* block = &other.gameObject();
   if (!(otherDoorScript && otherDoorScript->holdingObject == block)) {
+    // One block at a time: the answer's volume switch reports a held block again, and a
+    // second block taken meanwhile would cut the first one's send short.
+    if (holdingObject || !canSend(*block, true)) return;
     if (_controls) _controls->teleporting = true;
     holdingObject = block;
     switchVolume(false);
@@ -54,10 +121,13 @@ void Portal::onTouchEnd(pf::Collider& other) {
 
 pf::Routine Portal::CheckBlockStay() {
   co_await pf::seconds(0.2f);
+  // Things may have changed since the take (the far door took another block): a block that
+  // can no longer land is let go, and taken again only once it can.
+  if (holdingObject && !canSend(*holdingObject, false)) holdingObject.reset();
   if (!holdingObject) {
     // Let go of the board: otherwise the level's teleport flag and this volume would stay
     // as the take left them, and no swipe would ever be read again.
-    if (_controls) _controls->teleporting = false;
+    letGoOfInput();
     switchVolume(true);
     co_return;
   }
@@ -73,14 +143,16 @@ pf::Routine Portal::CheckBlockStay() {
 
   co_await pf::seconds(0.2f);
   isTeleporting = false;
-  if (_controls) _controls->teleporting = false;
   holdingObject.reset();
   currentBlockScript.reset();
+  letGoOfInput();
   if (otherDoorScript) otherDoorScript->ignore = false;
 }
 
 void Portal::Teleport() {
   if (holdingObject && otherDoor) holdingObject->transform().setPosition(otherDoor->position());
+  // A block taken while it slid ends its slide here, not on its old end from here on.
+  if (currentBlockScript && otherDoor && currentBlockScript->travelling()) currentBlockScript->position = otherDoor->position();
   if (currentBlockScript) currentBlockScript->Expand();
   switchVolume(true);
 }
@@ -92,7 +164,7 @@ pf::Routine Portal::CheckBlock() {
   switchVolume(false);
   switchVolume(true);
   co_await pf::seconds(0.2f);
-  if (hasBlock) {
+  if (hasBlock && blockOnMe && canSend(*blockOnMe, true)) {
     holdingObject = blockOnMe;
     hasBlock = false;
     blockOnMe.reset();

@@ -61,7 +61,7 @@ std::string playBoard(const testing_boards::RandomBoard& b, int swipes, int& pla
 }
 
 // Plays `boards` random boards from the seed on; prints the figures.
-void playBoards(bool devices) {
+void playBoards(unsigned devices) {
   const unsigned boards = fromEnv("TOMELI_PROPERTY_BOARDS", 600), first = fromEnv("TOMELI_PROPERTY_SEED", 1);
   const int maxFailures = static_cast<int>(fromEnv("TOMELI_PROPERTY_FAILURES", 5));
   const auto t0 = std::chrono::steady_clock::now();
@@ -81,7 +81,9 @@ void playBoards(bool devices) {
   EXPECT_GT(builtBoards, static_cast<int>(boards * 9 / 10));
 }
 
-TEST(BoardProperty, PlainBoardsKeepTheInvariantsAfterEverySwipe) { playBoards(false); }
+TEST(BoardProperty, PlainBoardsKeepTheInvariantsAfterEverySwipe) { playBoards(testing_boards::kNoDevices); }
+TEST(BoardProperty, BoardsWithDoorsKeepTheInvariants) { playBoards(testing_boards::kDoors); }
+TEST(BoardProperty, BoardsWithChangersKeepTheInvariants) { playBoards(testing_boards::kChangers); }
 
 }  // namespace
 }  // namespace tomeli

@@ -14,8 +14,10 @@ struct RandomBoard {
   std::string text;  // a whole level file
 };
 
-// `devices` false: only obstacles, gaps, paths, blocks and targets.
-inline RandomBoard randomBoard(unsigned seed, bool devices = true) {
+// Which devices a board may hold; none: only obstacles, gaps, paths, blocks and targets.
+enum DeviceKinds : unsigned { kNoDevices = 0, kDoors = 1, kRotators = 2, kChangers = 4, kAllDevices = 7 };
+
+inline RandomBoard randomBoard(unsigned seed, unsigned devices = kAllDevices) {
   std::mt19937 rng(seed);
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -53,7 +55,7 @@ inline RandomBoard randomBoard(unsigned seed, bool devices = true) {
   // Door pairs: the same symbol on two cells.
   for (char d : {'4', '5'}) {
     int c1, r1, c2, r2;
-    if (devices && chance(0.45) && freeCell(c1, r1)) {
+    if ((devices & kDoors) && chance(0.45) && freeCell(c1, r1)) {
       at(c1, r1) = d;
       if (freeCell(c2, r2)) at(c2, r2) = d;
       else at(c1, r1) = '.';
@@ -68,7 +70,7 @@ inline RandomBoard randomBoard(unsigned seed, bool devices = true) {
   std::map<char, char> onArm;  // symbol of a block on an arm -> its colour
   for (Hub h : {Hub{'@', '+', "cw"}, Hub{'&', '*', "ccw"}}) {
     int c, r;
-    if (!devices || !chance(0.4) || !freeCell(c, r)) continue;
+    if (!(devices & kRotators) || !chance(0.4) || !freeCell(c, r)) continue;
     at(c, r) = h.hub;
     int arms = 0;
     for (auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
@@ -97,7 +99,7 @@ inline RandomBoard randomBoard(unsigned seed, bool devices = true) {
   // A colour changer and its drops, which fly to the paths of one symbol.
   {
     int c, r, dc, dr;
-    if (devices && chance(0.4) && freeCell(c, r)) {
+    if ((devices & kChangers) && chance(0.4) && freeCell(c, r)) {
       at(c, r) = '%';
       legend += std::string("  % = changer ") + colours[pick(0, 2)] + "\n";
       const char path = pathSym[pick(0, 2)];
