@@ -1,10 +1,10 @@
 #include "devices/portal.h"
 
-#include <cmath>
 #include <vector>
 
 #include "board/controls.h"
 #include "board/movement.h"
+#include "devices/landing.h"
 #include "feedback/audio_manager.h"
 
 namespace tomeli {
@@ -17,28 +17,6 @@ pf::AudioSource* portalSource() {
 // A block still sliding to the far door is taken there in time if it arrives before that
 // door's answer: 0.4 s after the take, 0.2 s after the commit (less a few frames).
 constexpr float kAnswerAfterTake = 0.35f, kAnswerAfterCommit = 0.15f;
-
-bool sameCell(pf::Vec3 a, pf::Vec3 b) { return std::lround(a.x) == std::lround(b.x) && std::lround(a.z) == std::lround(b.z); }
-
-// Whether a block may stand on `cell` once what is under way has come to rest: a block a
-// door holds may land on the far door, or be let go at the end of its slide; a block sent
-// lands on the far door; any other block stands at the end of its slide, or where it is.
-bool mayStandOn(const pf::World& w, const Movement& m, pf::Vec3 cell) {
-  for (const Portal* p : w.findAll<Portal>())
-    if (p->holdingObject == &m.gameObject() && p->otherDoor) {
-      if (sameCell(p->otherDoor->position(), cell)) return true;
-      if (p->teleportingNow()) return false;
-    }
-  return sameCell(m.travelling() ? m.position : m.transform().position(), cell);
-}
-
-// The blocks, but `a` and `b`, that may stand on `cell`.
-std::vector<Movement*> boundFor(const pf::World& w, pf::Vec3 cell, const pf::GameObject* a, const pf::GameObject* b) {
-  std::vector<Movement*> out;
-  for (Movement* m : w.findAll<Movement>())
-    if (&m->gameObject() != a && &m->gameObject() != b && mayStandOn(w, *m, cell)) out.push_back(m);
-  return out;
-}
 }  // namespace
 
 // A door sends a block only where it can land: the far door is free, or the block resting
@@ -50,22 +28,27 @@ bool Portal::canSend(const pf::GameObject& block, bool taking) const {
   const pf::World& w = world();
   // While the far door sends a block here, this door takes only the block in its way.
   const Movement* m = block.getComponent<Movement>();
-  if (!m || (taking && otherDoorScript->holdingObject && !mayStandOn(w, *m, transform().position()))) return false;
-  auto there = boundFor(w, otherDoor->position(), &block, nullptr);
+  if (!m || (taking && otherDoorScript->holdingObject && !mayStandOn(w, *m, cellAt(transform().position())))) return false;
+  // A block an arm carries turns with it.
+  if (taking && carriedByAnArm(w, *m)) return false;
+  const CellXZ far = cellAt(otherDoor->position()), here = cellAt(transform().position());
+  auto there = boundFor(w, far, &block);
   if (there.empty()) return true;
   if (there.size() > 1) return false;
   // The block on the far door, or one that gets there before that door's answer (0.2 s
   // after this door commits), is sent here by it.
   const Movement& y = *there.front();
-  const Portal& far = *otherDoorScript;
+  const Portal& farDoor = *otherDoorScript;
+  if (carriedByAnArm(w, y)) return false;  // the far door would not take it
   if (y.travelling()) {
-    if (!sameCell(y.position, otherDoor->position())) return false;
+    if (cellAt(y.position) != far) return false;
     if (pf::distance(y.transform().position(), y.position) / y.travelSpeed() > beforeAnswer) return false;
-  } else if (!sameCell(y.transform().position(), otherDoor->position())) {
+  } else if (cellAt(y.transform().position()) != far) {
     return false;
   }
-  if (far.ignore || far.isTeleporting || (far.holdingObject && far.holdingObject != &y.gameObject())) return false;
-  return boundFor(w, transform().position(), &block, &y.gameObject()).empty();
+  if (farDoor.ignore || farDoor.isTeleporting || (farDoor.holdingObject && farDoor.holdingObject != &y.gameObject()))
+    return false;
+  return boundFor(w, here, &block, &y.gameObject()).empty();
 }
 
 // The teleport flag is one for the level: it stays set while another door still sends.

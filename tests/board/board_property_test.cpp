@@ -84,6 +84,8 @@ void playBoards(unsigned devices) {
 TEST(BoardProperty, PlainBoardsKeepTheInvariantsAfterEverySwipe) { playBoards(testing_boards::kNoDevices); }
 TEST(BoardProperty, BoardsWithDoorsKeepTheInvariants) { playBoards(testing_boards::kDoors); }
 TEST(BoardProperty, BoardsWithChangersKeepTheInvariants) { playBoards(testing_boards::kChangers); }
+TEST(BoardProperty, BoardsWithRotatorsKeepTheInvariants) { playBoards(testing_boards::kRotators); }
+TEST(BoardProperty, BoardsWithEveryDeviceKeepTheInvariants) { playBoards(testing_boards::kAllDevices); }
 
 }  // namespace
 }  // namespace tomeli
