@@ -11,6 +11,7 @@
 
 #include "app/board_state.h"
 #include "app/session.h"
+#include "board/board_invariants.h"
 
 namespace tomeli {
 
@@ -39,6 +40,14 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
     return finish(SolveResult::Outcome::gaveUp);
   }
   if (s.won()) return finish(SolveResult::Outcome::solved);
+  // The invariants of a board at rest, checked in every state explored.
+  auto broken = [&](const std::string& swipes) {
+    r.violations = boardAtRestViolations(s.world());
+    if (r.violations.empty()) return false;
+    r.solution = swipes;
+    return true;
+  };
+  if (broken("")) return finish(SolveResult::Outcome::broken);
   Board board(s);
   if (!board.valid()) {
     r.note = "the level has no coordinator";
@@ -70,6 +79,7 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
         r.note = "a swipe never came to rest after " + node.path + swipeChar(d);
         return finish(SolveResult::Outcome::gaveUp);
       }
+      if (broken(node.path + swipeChar(d))) return finish(SolveResult::Outcome::broken);
       Node child{board.save(), node.path + swipeChar(d)};
       if (!seen.insert(board.key(child.state)).second) continue;
       ++r.states;

@@ -1,10 +1,12 @@
 // A breadth-first solver that plays the real game: the same engine, components and builder,
 // headless at 1/60 s. Each swipe runs until the board is fully at rest; between swipes the
 // level's state is saved and put back on the same live components, so no rule is written
-// twice.
+// twice. Every state it explores is checked against the invariants of a board at rest: a
+// level that can reach a broken board is reported with the swipes that reach it.
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "scenes/level_text.h"
 
@@ -16,12 +18,13 @@ struct SolveLimits {
 };
 
 struct SolveResult {
-  enum class Outcome { solved, noSolution, gaveUp } outcome = Outcome::gaveUp;
-  std::string solution;  // "RULD..." when solved
+  enum class Outcome { solved, noSolution, gaveUp, broken } outcome = Outcome::gaveUp;
+  std::string solution;  // "RULD..." when solved; when broken, the swipes that break the board
   size_t states = 0;     // distinct states explored
   size_t swipes = 0;     // swipes played
   double seconds = 0;    // wall time
   std::string note;      // why it gave up, when it did
+  std::vector<std::string> violations;  // when broken: what is wrong with the board at rest
 };
 
 SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits = {});
