@@ -13,16 +13,6 @@ namespace tomeli {
 namespace {
 constexpr float kRayLength = 20;
 
-pf::Vec3 unitOf(Directions d) {
-  switch (d) {
-    case Directions::right: return {1, 0, 0};
-    case Directions::left: return {-1, 0, 0};
-    case Directions::up: return {0, 0, 1};
-    case Directions::down: return {0, 0, -1};
-  }
-  return {};
-}
-
 bool horizontal(Directions d) { return d == Directions::right || d == Directions::left; }
 bool reversed(Directions d) { return d == Directions::left || d == Directions::down; }
 

@@ -17,16 +17,6 @@ namespace {
 
 pf::Vec3 centreOf(CellXZ c) { return {static_cast<float>(c.first), 0, static_cast<float>(c.second)}; }
 
-pf::Vec3 unitOf(Directions d) {
-  switch (d) {
-    case Directions::right: return {1, 0, 0};
-    case Directions::left: return {-1, 0, 0};
-    case Directions::up: return {0, 0, 1};
-    case Directions::down: return {0, 0, -1};
-  }
-  return {};
-}
-
 // A block caught as it slid stops on the arm; the blocks queued behind it in its line would
 // slide on through it, so they stop in front of it instead, one behind another.
 void stopTheQueueBehind(pf::World& w, const Movement& caught, pf::Vec3 cell) {

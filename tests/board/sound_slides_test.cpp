@@ -3,7 +3,6 @@
 // expects; the invariants of a board at rest hold after every swipe.
 #include <gtest/gtest.h>
 
-#include "board/board_invariants.h"
 #include "board_text_fixture.h"
 #include "scenes/board_text.h"
 
@@ -26,13 +25,7 @@ TEST_P(SoundSlides, EndWhereAPlayerExpects) {
   const LevelDesc level = testing_boards::parseOrFail(text);
   Session s({level});
   s.step();
-  for (const char* k = c.swipes; *k; ++k) {
-    Directions d;
-    ASSERT_TRUE(swipeFromChar(*k, d));
-    s.swipe(d);
-    ASSERT_TRUE(s.settle());
-    EXPECT_EQ(boardAtRestViolations(s.world()), std::vector<std::string>{}) << "after " << *k;
-  }
+  testing_boards::playSound(s, c.swipes);
   EXPECT_EQ(boardText(s.world(), level), c.after);
   EXPECT_FALSE(s.won());
 }
