@@ -92,6 +92,10 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   for (auto& e : pack.errors) err << e << "\n";
   if (pack.levels.empty()) return 1;
 
+  // Every state reachable within the swipe limit, not only those on the way to the first
+  // clear: no shipped level may reach a broken board by any swipes a player could make.
+  SolveLimits whole;
+  whole.wholeSpace = true;
   const size_t n = pack.levels.size();
   std::vector<SolveResult> results(n);
   std::atomic<size_t> next{0}, done{0};
@@ -106,7 +110,7 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   };
   auto worker = [&] {
     for (size_t i; (i = next++) < n;) {
-      results[i] = solveLevel(pack.levels[i]);
+      results[i] = solveLevel(pack.levels[i], whole);
       ++done;
       progress();
     }

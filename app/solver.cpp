@@ -12,6 +12,11 @@
 #include "app/board_state.h"
 #include "app/session.h"
 #include "board/board_invariants.h"
+#include "board/controls.h"
+#include "board/game_manager.h"
+#include "board/movement.h"
+#include "board/target_point.h"
+#include "devices/color_grabber.h"
 
 namespace tomeli {
 
@@ -21,6 +26,25 @@ struct Node {
   BoardState state;
   std::string path;
 };
+
+// Nothing travels, turns, is sent or flies any more.
+bool movesDone(Session& s) {
+  Controls* c = s.controls();
+  if (c && (c->rotating || c->teleporting)) return false;
+  for (Movement* m : s.world().findAll<Movement>())
+    if (m->travelling()) return false;
+  return s.world().findAll<ColorDrops>().empty();
+}
+
+// Takes a clear back so that the search goes on from other states: what the clear and the
+// targets scheduled is dropped before any of it runs (the celebration starts 0.7 s in).
+void takeBackTheClear(Session& s) {
+  pf::World& w = s.world();
+  if (GameManager* g = s.game())
+    for (const char* call : {"CrossCheckWin", "PlayWinSFX", "StartTransition", "LoadNextLevel"}) g->cancelInvoke(call);
+  for (Movement* m : w.findAll<Movement>()) m->cancelInvoke("Celibrate");
+  for (TargetPoint* t : w.findAll<TargetPoint>()) w.stopRoutines(*t, "StayCheck");
+}
 
 }  // namespace
 
@@ -72,8 +96,18 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
       ++r.swipes;
       const bool rested = s.settle(60);
       if (s.won()) {
-        r.solution = node.path + swipeChar(d);
-        return finish(SolveResult::Outcome::solved);
+        // A clearing swipe may break the board too (a block that jumps onto its target): let
+        // what still moves come to rest, well before the next level replaces this one.
+        for (int f = 0; f < 40 && !movesDone(s); ++f) s.step();
+        if (broken(node.path + swipeChar(d))) return finish(SolveResult::Outcome::broken);
+        if (r.solution.empty()) r.solution = node.path + swipeChar(d);
+        if (!limits.wholeSpace) return finish(SolveResult::Outcome::solved);
+        if (!movesDone(s)) {
+          r.note = "a clear never came to rest after " + node.path + swipeChar(d);
+          return finish(SolveResult::Outcome::gaveUp);
+        }
+        takeBackTheClear(s);
+        continue;  // a cleared board takes no more swipes
       }
       if (!rested) {
         r.note = "a swipe never came to rest after " + node.path + swipeChar(d);
@@ -90,7 +124,7 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
       queue.push_back(std::move(child));
     }
   }
-  return finish(SolveResult::Outcome::noSolution);
+  return finish(r.solution.empty() ? SolveResult::Outcome::noSolution : SolveResult::Outcome::solved);
 }
 
 }  // namespace tomeli

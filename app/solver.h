@@ -15,6 +15,9 @@ namespace tomeli {
 struct SolveLimits {
   int maxSwipes = 40;           // prove there is none within this many swipes
   size_t maxStates = 2000000;   // give up (unknown) beyond this many states
+  // Explore every state reachable within maxSwipes, not only up to the first clear, so that
+  // the invariants are checked on all of them.
+  bool wholeSpace = false;
 };
 
 struct SolveResult {
