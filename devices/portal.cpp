@@ -26,17 +26,17 @@ bool Portal::canSend(const pf::GameObject& block, bool taking) const {
   const float beforeAnswer = taking ? kAnswerAfterTake : kAnswerAfterCommit;
   if (!otherDoor || !otherDoorScript) return false;
   const pf::World& w = world();
-  // While the far door sends a block here, this door takes only the block in its way.
-  const Movement* m = block.getComponent<Movement>();
-  if (!m || (taking && otherDoorScript->holdingObject && !mayStandOn(w, *m, cellAt(transform().position())))) return false;
-  // A block an arm carries turns with it.
-  if (taking && carriedByAnArm(w, *m)) return false;
   const CellXZ far = cellAt(otherDoor->position()), here = cellAt(transform().position());
+  const Movement* m = block.getComponent<Movement>();
+  if (!m) return false;
+  // While the far door sends a block here, this door takes only the block in its way; and
+  // a block an arm carries turns with it.
+  if (taking && ((otherDoorScript->holdingObject && !mayStandOn(w, *m, here)) || carriedByAnArm(w, *m))) return false;
   auto there = boundFor(w, far, &block);
   if (there.empty()) return true;
   if (there.size() > 1) return false;
-  // The block on the far door, or one that gets there before that door's answer (0.2 s
-  // after this door commits), is sent here by it.
+  // The block on the far door, or one that gets there before that door's answer, is sent
+  // here by it.
   const Movement& y = *there.front();
   const Portal& farDoor = *otherDoorScript;
   if (carriedByAnArm(w, y)) return false;  // the far door would not take it
