@@ -20,8 +20,16 @@ const char* outcomeName(SolveResult::Outcome o) {
     case SolveResult::Outcome::solved: return "solved";
     case SolveResult::Outcome::noSolution: return "no solution";
     case SolveResult::Outcome::gaveUp: return "gave up";
+    case SolveResult::Outcome::broken: return "broken board";
   }
   return "?";
+}
+
+// "broken board after RUL: block 1 and block 2 on one cell (3, 2); ..."
+std::string brokenText(const SolveResult& r) {
+  std::string t = std::string("broken board after ") + (r.solution.empty() ? "no swipe" : r.solution) + ":";
+  for (size_t i = 0; i < r.violations.size(); ++i) t += (i ? "; " : " ") + r.violations[i];
+  return t;
 }
 
 bool parseLimit(const std::string& s, int& out) {
@@ -65,6 +73,8 @@ int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     out << (r.solution.empty() ? "(no swipe needed)" : r.solution) << "\nlength: " << r.solution.size() << "\n";
   else if (r.outcome == SolveResult::Outcome::noSolution)
     out << "no solution within " << limits.maxSwipes << " swipes\n";
+  else if (r.outcome == SolveResult::Outcome::broken)
+    out << brokenText(r) << "\n";
   else
     out << "gave up: " << r.note << "\n";
   out << "states: " << r.states << "\nstates per second: " << std::fixed << std::setprecision(0) << rate
@@ -82,6 +92,10 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   for (auto& e : pack.errors) err << e << "\n";
   if (pack.levels.empty()) return 1;
 
+  // Every state reachable within the swipe limit, not only those on the way to the first
+  // clear: no shipped level may reach a broken board by any swipes a player could make.
+  SolveLimits whole;
+  whole.wholeSpace = true;
   const size_t n = pack.levels.size();
   std::vector<SolveResult> results(n);
   std::atomic<size_t> next{0}, done{0};
@@ -96,7 +110,7 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   };
   auto worker = [&] {
     for (size_t i; (i = next++) < n;) {
-      results[i] = solveLevel(pack.levels[i]);
+      results[i] = solveLevel(pack.levels[i], whole);
       ++done;
       progress();
     }
@@ -117,7 +131,8 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     total += r.seconds;
     const bool solved = r.outcome == SolveResult::Outcome::solved;
     const int optimum = static_cast<int>(r.solution.size());
-    std::string verdict = !solved ? outcomeName(r.outcome) + (r.note.empty() ? "" : ": " + r.note)
+    std::string verdict = r.outcome == SolveResult::Outcome::broken ? brokenText(r)
+                          : !solved ? outcomeName(r.outcome) + (r.note.empty() ? "" : ": " + r.note)
                           : optimum != l.par ? "WRONG PAR (optimum " + std::to_string(optimum) + ")"
                                              : "ok " + r.solution;
     if (!solved || optimum != l.par) ++failures;

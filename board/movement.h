@@ -76,6 +76,7 @@ class Movement : public pf::Component {
 
   // Read-outs for tests and front-ends.
   bool travelling() const { return wait; }
+  float travelSpeed() const { return speed; }
   bool shaking() const { return isShaking; }
   Directions direction() const { return _direction; }
 

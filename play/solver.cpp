@@ -11,6 +11,12 @@
 
 #include "play/board_state.h"
 #include "play/session.h"
+#include "board/board_invariants.h"
+#include "board/controls.h"
+#include "board/game_manager.h"
+#include "board/movement.h"
+#include "board/target_point.h"
+#include "devices/color_grabber.h"
 #include "platform/routine.h"
 
 namespace tomeli {
@@ -21,6 +27,25 @@ struct Node {
   BoardState state;
   std::string path;
 };
+
+// Nothing travels, turns, is sent or flies any more.
+bool movesDone(Session& s) {
+  Controls* c = s.controls();
+  if (c && (c->rotating || c->teleporting)) return false;
+  for (Movement* m : s.world().findAll<Movement>())
+    if (m->travelling()) return false;
+  return s.world().findAll<ColorDrops>().empty();
+}
+
+// Takes a clear back so that the search goes on from other states: what the clear and the
+// targets scheduled is dropped before any of it runs (the celebration starts 0.7 s in).
+void takeBackTheClear(Session& s) {
+  pf::World& w = s.world();
+  if (GameManager* g = s.game())
+    for (const char* call : {"CrossCheckWin", "PlayWinSFX", "StartTransition", "LoadNextLevel"}) g->cancelInvoke(call);
+  for (Movement* m : w.findAll<Movement>()) m->cancelInvoke("Celibrate");
+  for (TargetPoint* t : w.findAll<TargetPoint>()) w.stopRoutines(*t, "StayCheck");
+}
 
 // A routine, so that a caller may take the search a slice at a time (limits.slice); the
 // result goes to `r`.
@@ -38,6 +63,14 @@ pf::Routine search(const LevelDesc& level, const BoardState* from, const SolveLi
     co_return finish(SolveResult::Outcome::gaveUp);
   }
   if (s.won()) co_return finish(SolveResult::Outcome::solved);
+  // The invariants of a board at rest, checked in every state explored.
+  auto broken = [&](const std::string& swipes) {
+    r.violations = boardAtRestViolations(s.world());
+    if (r.violations.empty()) return false;
+    r.solution = swipes;
+    return true;
+  };
+  if (broken("")) co_return finish(SolveResult::Outcome::broken);
   Board board(s);
   if (!board.valid()) {
     r.note = "the level has no coordinator";
@@ -78,13 +111,24 @@ pf::Routine search(const LevelDesc& level, const BoardState* from, const SolveLi
       ++r.swipes;
       const bool rested = s.settle(60);
       if (s.won()) {
-        r.solution = node.path + swipeChar(d);
-        co_return finish(SolveResult::Outcome::solved);
+        // A clearing swipe may break the board too (a block that jumps onto its target): let
+        // what still moves come to rest, well before the next level replaces this one.
+        for (int f = 0; f < 40 && !movesDone(s); ++f) s.step();
+        if (broken(node.path + swipeChar(d))) co_return finish(SolveResult::Outcome::broken);
+        if (r.solution.empty()) r.solution = node.path + swipeChar(d);
+        if (!limits.wholeSpace) co_return finish(SolveResult::Outcome::solved);
+        if (!movesDone(s)) {
+          r.note = "a clear never came to rest after " + node.path + swipeChar(d);
+          co_return finish(SolveResult::Outcome::gaveUp);
+        }
+        takeBackTheClear(s);
+        continue;  // a cleared board takes no more swipes
       }
       if (!rested) {
         r.note = "a swipe never came to rest after " + node.path + swipeChar(d);
         co_return finish(SolveResult::Outcome::gaveUp);
       }
+      if (broken(node.path + swipeChar(d))) co_return finish(SolveResult::Outcome::broken);
       Node child{board.save(), node.path + swipeChar(d)};
       if (!seen.insert(board.key(child.state)).second) continue;
       ++r.states;
@@ -95,7 +139,7 @@ pf::Routine search(const LevelDesc& level, const BoardState* from, const SolveLi
       queue.push_back(std::move(child));
     }
   }
-  co_return finish(SolveResult::Outcome::noSolution);
+  co_return finish(r.solution.empty() ? SolveResult::Outcome::noSolution : SolveResult::Outcome::solved);
 }
 
 SolveResult runToEnd(const LevelDesc& level, const BoardState* from, const SolveLimits& limits) {
