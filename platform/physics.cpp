@@ -44,6 +44,15 @@ float rayEnter(const Collider::Box& b, Vec3 o, Vec3 d, float length) {
 }
 
 bool usable(const Collider& c) { return c.isActiveAndEnabled() && !c.gameObject().destroyed(); }
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool solid(const Collider& c) { return !c.isTrigger && c.enabled() && c.gameObject().activeInHierarchy(); }
+
+void sortHits(std::vector<RayHit>& hits) {
+  // Nearest first, ties in creation order: what a stable sort of the creation-ordered scan gives.
+  std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+    return a.distance < b.distance || (!(b.distance < a.distance) && a.order < b.order);
+  });
+}
 }  // namespace
 
 Collider::Box Collider::worldBox() const {
@@ -63,76 +72,112 @@ Collider::Box Collider::worldBox() const {
 
 void Collider::onDisable() { world().physics().forget(*this); }
 
+void Physics::add(Collider* c) {
+  colliders_.push_back(c);
+  posesChanged();
+}
+
 void Physics::dropDestroyed() {
-  std::erase_if(colliders_, [](Collider* c) { return c->gameObject().destroyed(); });
+  auto gone = [](Collider* c) { return c->gameObject().destroyed(); };
+  if (std::erase_if(colliders_, gone) > 0) posesChanged();
+  std::erase_if(bodies_, gone);
 }
 
 void Physics::forget(const Collider& c) {
   std::erase_if(contacts_, [&](const Contact& k) { return k.trigger.get() == &c || k.body.get() == &c || !k.trigger || !k.body; });
 }
 
-bool Collider::isBody() const { return gameObject().getComponent<Rigidbody>() != nullptr; }
-
 const std::string& RayHit::tag() const { return collider->gameObject().tag; }
 
-std::vector<RayHit> Physics::raycastAll(World& world, Vec3 origin, Vec3 direction, float length) const {
+std::vector<RayHit> Physics::raycastAll(World&, Vec3 origin, Vec3 direction, float length) const {
   std::vector<RayHit> hits;
-  Vec3 d = direction.normalized();
-  if (d.sqrLength() == 0) return hits;
-  (void)world;
-  for (Collider* c : colliders_) {
-    if (c->isTrigger || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    Collider::Box b = c->worldBox();
-    if (contains(b, origin)) continue;
-    float t = rayEnter(b, origin, d, length);
-    if (t >= 0) hits.push_back({c, &c->transform(), t});
-  }
-  // Colliders are kept in creation order, so a stable sort keeps ties in that order.
-  std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+  raycastAll(origin, direction, length, hits);
   return hits;
 }
 
-std::vector<Physics::Contact> Physics::overlapsNow() const {
-  std::vector<Collider*> triggers, bodies;
-  for (Collider* c : colliders_) {
-    if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    if (c->isTrigger) triggers.push_back(c);
-    if (c->isBody()) bodies.push_back(c);
+void Physics::raycastAllBruteForce(Vec3 origin, Vec3 direction, float length, std::vector<RayHit>& hits) const {
+  hits.clear();
+  Vec3 d = direction.normalized();
+  if (d.sqrLength() == 0) return;
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider* c = colliders_[i];
+    if (!solid(*c)) continue;
+    Collider::Box b = c->worldBox();
+    if (contains(b, origin)) continue;
+    float t = rayEnter(b, origin, d, length);
+    if (t >= 0) hits.push_back({c, &c->transform(), t, static_cast<unsigned>(i)});
   }
-
-  std::vector<Contact> now;
-  std::vector<Collider::Box> bodyBoxes;
-  bodyBoxes.reserve(bodies.size());
-  for (Collider* b : bodies) bodyBoxes.push_back(b->worldBox());
-  for (Collider* t : triggers) {
-    Collider::Box tb = t->worldBox();
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      Collider* b = bodies[i];
-      if (&b->gameObject() == &t->gameObject()) continue;
-      if (overlaps(tb, bodyBoxes[i])) now.push_back({t, b});
-    }
-  }
-  return now;
+  sortHits(hits);
 }
 
-void Physics::seedContacts(World&) { contacts_ = overlapsNow(); }
+void Physics::raycastAll(Vec3 origin, Vec3 direction, float length, std::vector<RayHit>& hits) const {
+  hits.clear();
+  Vec3 d = direction.normalized();
+  if (d.sqrLength() == 0) return;
+  const Vec3 end = origin + d * length;
+  if (grid_.builtAt != poseEpoch) {
+    grid_.build(colliders_);
+    grid_.builtAt = poseEpoch;
+  }
+  if (!grid_.usable || !finite(origin) || !finite(end)) return raycastAllBruteForce(origin, direction, length, hits);
+  constexpr float m = 1e-3f;
+  const Vec3 lo{std::min(origin.x, end.x) - m, 0, std::min(origin.z, end.z) - m};
+  const Vec3 hi{std::max(origin.x, end.x) + m, 0, std::max(origin.z, end.z) + m};
+  grid_.visit(lo, hi, [&](const RayGrid::Entry& e) {
+    Collider* c = e.collider;
+    if (!solid(*c)) return;
+    const Collider::Box b{e.min, e.max};
+    if (contains(b, origin)) return;
+    float t = rayEnter(b, origin, d, length);
+    if (t >= 0) hits.push_back({c, &c->transform(), t, e.order});
+  });
+  sortHits(hits);
+}
+
+void Physics::overlapsNow(std::vector<Contact>& now) const {
+  // Cheap flags first; the parent walk of the active test only for what can take part.
+  triggersNow_.clear();
+  bodiesNow_.clear();
+  bodyBoxes_.clear();
+  for (Collider* c : colliders_)
+    if (c->isTrigger && c->enabled() && c->gameObject().activeInHierarchy()) triggersNow_.push_back(c);
+  for (Collider* b : bodies_)
+    if (b->enabled() && b->gameObject().activeInHierarchy()) {
+      bodiesNow_.push_back(b);
+      bodyBoxes_.push_back(b->worldBox());
+    }
+  now.clear();
+  for (Collider* t : triggersNow_) {
+    Collider::Box tb = t->worldBox();
+    for (size_t i = 0; i < bodiesNow_.size(); ++i) {
+      Collider* b = bodiesNow_[i];
+      if (&b->gameObject() == &t->gameObject()) continue;
+      if (overlaps(tb, bodyBoxes_[i])) now.push_back({t, b});
+    }
+  }
+}
+
+void Physics::seedContacts(World&) { overlapsNow(contacts_); }
 
 void Physics::step(World&) {
   // Pairs with a switched-off or destroyed side are dropped without an end.
   std::erase_if(contacts_, [](const Contact& k) { return !k.trigger || !k.body || !usable(*k.trigger) || !usable(*k.body); });
-  std::vector<Contact> now = overlapsNow();
+  std::vector<Contact>& now = now_;
+  overlapsNow(now);
 
   auto has = [](const std::vector<Contact>& v, const Contact& k) {
     for (auto& x : v)
       if (x.trigger == k.trigger && x.body == k.body) return true;
     return false;
   };
-  std::vector<Contact> ended, begun;
+  std::vector<Contact>&ended = ended_, &begun = begun_;
+  ended.clear();
+  begun.clear();
   for (auto& k : contacts_)
     if (!has(now, k)) ended.push_back(k);
   for (auto& k : now)
     if (!has(contacts_, k)) begun.push_back(k);
-  contacts_ = now;
+  contacts_.swap(now);
 
   // Both sides hear of it; a handler may switch things off or destroy them, so check each time.
   auto tell = [](Collider& self, Collider& other, bool begin) {
@@ -158,6 +203,8 @@ void Physics::step(World&) {
     tell(*k.trigger, *k.body, true);
     if (k.trigger && k.body) tell(*k.body, *k.trigger, true);
   }
+  ended.clear();
+  begun.clear();
 }
 
 }  // namespace pf

@@ -9,20 +9,23 @@
 //
 // A ray cast returns every solid collider it crosses within its length, nearest first, ties
 // in creation order. Trigger volumes are never hit, nor is a collider that contains the ray's
-// start (the caster's own, or one that only touches the start).
+// start (the caster's own, or one that only touches the start). Casts look colliders up on a
+// grid of the board's cells (ray_grid.h); the full scan stays as the reference they answer.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/pose_epoch.h"
+#include "platform/ray_grid.h"
 
 namespace pf {
 
 class Collider : public Component {
  public:
-  Vec3 center{};
-  Vec3 size{1, 1, 1};
+  Tracked<Vec3> center{};
+  Tracked<Vec3> size{1.0f, 1.0f, 1.0f};
   bool isTrigger = false;
 
   struct Box {
@@ -30,10 +33,14 @@ class Collider : public Component {
   };
   Box worldBox() const;
   // Has a Rigidbody on its object: takes part in trigger contacts as a body.
-  bool isBody() const;
+  bool isBody() const { return body_; }
 
  protected:
   void onDisable() override;  // a switched-off volume forgets what it touched
+
+ private:
+  friend class World;
+  bool body_ = false;  // set by the engine when the collider or a Rigidbody joins the object
 };
 
 using BoxCollider = Collider;
@@ -45,19 +52,25 @@ struct RayHit {
   Collider* collider;
   Transform* transform;
   float distance;
+  unsigned order = 0;  // the collider's place in creation order
   const std::string& tag() const;
 };
 
 class Physics {
  public:
   std::vector<RayHit> raycastAll(World& world, Vec3 origin, Vec3 direction, float length) const;
+  // The same into `out` (emptied first): no allocation once `out` has room.
+  void raycastAll(Vec3 origin, Vec3 direction, float length, std::vector<RayHit>& out) const;
+  // The reference the grid answers exactly: every collider tested, no index.
+  void raycastAllBruteForce(Vec3 origin, Vec3 direction, float length, std::vector<RayHit>& out) const;
   // One contact pass (frame loop step 3).
   void step(World& world);
   void forget(const Collider& c);
   // Takes the contacts as they stand now without telling anyone (a saved board put back).
   void seedContacts(World& world);
   // The engine keeps every collider here, in creation order.
-  void add(Collider* c) { colliders_.push_back(c); }
+  void add(Collider* c);
+  void addBody(Collider* c) { bodies_.push_back(c); }
   void dropDestroyed();
 
  private:
@@ -65,9 +78,14 @@ class Physics {
     Ref<Collider> trigger;
     Ref<Collider> body;
   };
-  std::vector<Contact> overlapsNow() const;
+  void overlapsNow(std::vector<Contact>& now) const;
   std::vector<Contact> contacts_;
-  std::vector<Collider*> colliders_;
+  std::vector<Collider*> colliders_, bodies_;
+  // Scratch kept between frames, so a pass allocates nothing once warm.
+  mutable std::vector<Collider*> triggersNow_, bodiesNow_;
+  mutable std::vector<Collider::Box> bodyBoxes_;
+  std::vector<Contact> now_, ended_, begun_;
+  mutable RayGrid grid_;
 };
 
 }  // namespace pf

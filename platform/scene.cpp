@@ -1,10 +1,16 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/world.h"
 
 namespace pf {
+
+std::uint64_t firstPoseEpochOfThread() {
+  static std::atomic<std::uint64_t> next{0};
+  return next.fetch_add(std::uint64_t{1} << 40, std::memory_order_relaxed);
+}
 
 // ---- Transform ----
 
@@ -50,7 +56,7 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::position() const {
-  return parent_ ? parent_->transformPoint(localPosition) : localPosition;
+  return parent_ ? parent_->transformPoint(localPosition) : static_cast<Vec3>(localPosition);
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -83,6 +89,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  posesChanged();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     setPosition(pos);

@@ -6,6 +6,7 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/pose_epoch.h"
 #include "platform/ref.h"
 
 namespace pf {
@@ -15,9 +16,9 @@ class Transform {
   GameObject& gameObject() const { return *object_; }
   std::shared_ptr<const Lifetime> lifetime() const;
 
-  Vec3 localPosition{};
-  Quat localRotation{};
-  Vec3 localScale{1, 1, 1};
+  Tracked<Vec3> localPosition{};
+  Tracked<Quat> localRotation{};
+  Tracked<Vec3> localScale{1.0f, 1.0f, 1.0f};
 
   Vec3 position() const;  // world
   void setPosition(Vec3 world);

@@ -78,7 +78,19 @@ void World::endBuild() {
 
 void World::attached(Component& c) {
   c.seq_ = ++seq_;
-  if (auto* col = dynamic_cast<Collider*>(&c)) physics_.add(col);
+  // Body or not is settled here, once, not in every contact pass.
+  GameObject& o = *c.object_;
+  if (auto* col = dynamic_cast<Collider*>(&c)) {
+    physics_.add(col);
+    col->body_ = o.getComponent<Rigidbody>() != nullptr;
+    if (col->body_) physics_.addBody(col);
+  } else if (dynamic_cast<Rigidbody*>(&c) && o.getComponent<Rigidbody>() == &c) {
+    for (auto& other : o.components_)
+      if (auto* oc = dynamic_cast<Collider*>(other.get()); oc && !oc->body_) {
+        oc->body_ = true;
+        physics_.addBody(oc);
+      }
+  }
   if (buildDepth_ > 0) {
     pending_.push_back(&c);
     return;
@@ -148,6 +160,7 @@ void World::destroy(GameObject& object) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &object.transform_), sib.end());
     object.transform_.parent_ = nullptr;
+    posesChanged();
   }
   // Freed at the end of the next frame, never here: the caller may be a hook of the object
   // itself (a second single instance removing itself on creation) or hold the reference that
