@@ -36,15 +36,22 @@ bool listed(const std::vector<pf::Transform*>& v, const pf::Transform* t) {
   return std::find(v.begin(), v.end(), t) != v.end();
 }
 
-// Nearest first: ascending world x or z, stable, then reversed for left and down.
-std::vector<pf::Transform*> sortedNearestFirst(const std::vector<pf::Transform*>& v, Directions d) {
-  std::vector<pf::Transform*> out = v;
-  std::stable_sort(out.begin(), out.end(), [&](pf::Transform* a, pf::Transform* b) {
-    pf::Vec3 pa = a->position(), pb = b->position();
-    return horizontal(d) ? pa.x < pb.x : pa.z < pb.z;
-  });
-  if (reversed(d)) std::reverse(out.begin(), out.end());
-  return out;
+// Nearest first: ascending world x or z, stable, then reversed for left and down. In place:
+// the list it gives is the one a sorted copy would be, without a new allocation per ray.
+// An insertion sort: stable, and no scratch buffer as std::stable_sort takes (lists are short).
+void sortNearestFirst(std::vector<pf::Transform*>& v, Directions d) {
+  auto key = [&](pf::Transform* t) {
+    pf::Vec3 p = t->position();
+    return horizontal(d) ? p.x : p.z;
+  };
+  for (size_t i = 1; i < v.size(); ++i) {
+    pf::Transform* t = v[i];
+    const float k = key(t);
+    size_t j = i;
+    for (; j > 0 && k < key(v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = t;
+  }
+  if (reversed(d)) std::reverse(v.begin(), v.end());
 }
 
 pf::Color pathColor(const pf::Transform* path) {
@@ -94,7 +101,8 @@ void Movement::Resolve(Directions d) {
 
   pf::Vec3 dir = horizontal(d) ? transform().right() : transform().forward();
   if (reversed(d)) dir = -dir;
-  auto hits = world().physics().raycastAll(world(), transform().position(), dir, kRayLength);
+  std::vector<pf::RayHit>& hits = hits_;
+  world().physics().raycastAll(transform().position(), dir, kRayLength, hits);
 
   walls.clear();
   blocks.clear();
@@ -120,10 +128,10 @@ void Movement::Resolve(Directions d) {
   }
   if (walls.empty()) return CannotMove();
 
-  walls = sortedNearestFirst(walls, d);
-  if (blockers.size() >= 2) blockers = sortedNearestFirst(blockers, d);
-  if (colorPaths.size() >= 2) colorPaths = sortedNearestFirst(colorPaths, d);
-  if (blocks.size() >= 2) blocks = sortedNearestFirst(blocks, d);
+  sortNearestFirst(walls, d);
+  if (blockers.size() >= 2) sortNearestFirst(blockers, d);
+  if (colorPaths.size() >= 2) sortNearestFirst(colorPaths, d);
+  if (blocks.size() >= 2) sortNearestFirst(blocks, d);
 
   pf::Transform* wall = walls.back();
   pf::Transform* blocker = blockers.empty() ? nullptr : blockers.front();
