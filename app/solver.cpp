@@ -11,6 +11,7 @@
 
 #include "app/board_state.h"
 #include "app/session.h"
+#include "app/swipe_end.h"
 
 namespace tomeli {
 
@@ -45,6 +46,7 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
     return finish(SolveResult::Outcome::gaveUp);
   }
 
+  SwipeEnd end(s);
   std::deque<Node> queue;
   std::unordered_set<std::string> seen;
   Node root{board.save(), ""};
@@ -61,7 +63,7 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
       board.restore(node.state);
       s.swipe(d);
       ++r.swipes;
-      const bool rested = s.settle(60);
+      const bool rested = limits.playToIdle ? s.settle(60) : end.settle(60);
       if (s.won()) {
         r.solution = node.path + swipeChar(d);
         return finish(SolveResult::Outcome::solved);
@@ -71,7 +73,9 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
         return finish(SolveResult::Outcome::gaveUp);
       }
       Node child{board.save(), node.path + swipeChar(d)};
-      if (!seen.insert(board.key(child.state)).second) continue;
+      std::string key = board.key(child.state);
+      r.trail = r.trail * 1000003u ^ std::hash<std::string>{}(key);
+      if (!seen.insert(std::move(key)).second) continue;
       ++r.states;
       if (r.states > limits.maxStates) {
         r.note = "more than " + std::to_string(limits.maxStates) + " states";

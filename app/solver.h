@@ -1,7 +1,7 @@
 // A breadth-first solver that plays the real game: the same engine, components and builder,
-// headless at 1/60 s. Each swipe runs until the board is fully at rest; between swipes the
-// level's state is saved and put back on the same live components, so no rule is written
-// twice.
+// headless at 1/60 s. Each swipe runs until the board is logically at rest (swipe_end.h);
+// between swipes the level's state is saved and put back on the same live components, so no
+// rule is written twice.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -13,6 +13,8 @@ namespace tomeli {
 struct SolveLimits {
   int maxSwipes = 40;           // prove there is none within this many swipes
   size_t maxStates = 2000000;   // give up (unknown) beyond this many states
+  // Play every swipe on until nothing at all is pending: the reference the stop is checked by.
+  bool playToIdle = false;
 };
 
 struct SolveResult {
@@ -21,6 +23,7 @@ struct SolveResult {
   size_t states = 0;     // distinct states explored
   size_t swipes = 0;     // swipes played
   double seconds = 0;    // wall time
+  size_t trail = 0;      // a hash of every state's key in the order explored
   std::string note;      // why it gave up, when it did
 };
 

@@ -84,6 +84,8 @@ void World::attached(Component& c) {
     physics_.add(col);
     col->body_ = o.getComponent<Rigidbody>() != nullptr;
     if (col->body_) physics_.addBody(col);
+  } else if (auto* ui = dynamic_cast<Control*>(&c)) {
+    controls_.push_back(ui);
   } else if (dynamic_cast<Rigidbody*>(&c) && o.getComponent<Rigidbody>() == &c) {
     for (auto& other : o.components_)
       if (auto* oc = dynamic_cast<Collider*>(other.get()); oc && !oc->body_) {
@@ -174,6 +176,7 @@ void World::freeDestroyed() {
   std::erase_if(pending_, [](Component* c) { return c->object_->destroyed(); });
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->routine.done() && !r->running; });
   physics_.dropDestroyed();
+  std::erase_if(controls_, [](Control* c) { return c->gameObject().destroyed(); });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
 }
 
