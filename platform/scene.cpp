@@ -138,6 +138,7 @@ void GameObject::setActive(bool on) {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
+  c->index_ = static_cast<unsigned>(components_.size());
   Component& ref = *c;
   components_.push_back(std::move(c));
   world_->attached(ref);

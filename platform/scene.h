@@ -71,6 +71,7 @@ class GameObject {
   bool activeInHierarchy() const;
   void setActive(bool on);
   bool destroyed() const { return !life_->alive; }
+  unsigned long long seq() const { return seq_; }  // creation order
   std::shared_ptr<const Lifetime> lifetime() const { return life_; }
 
   template <class T, class... Args>

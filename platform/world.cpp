@@ -7,6 +7,12 @@
 namespace pf {
 
 namespace {
+// The order of a walk over every object (creation order) and its components.
+bool walkOrder(const Component* a, const Component* b) {
+  const unsigned long long sa = a->gameObject().seq(), sb = b->gameObject().seq();
+  return sa < sb || (sa == sb && a->index() < b->index());
+}
+
 class HeadlessAudio : public AudioBackend {
  public:
   void play(const AudioSource&, const AudioClip&, bool) override {}
@@ -112,6 +118,7 @@ void World::activate(Component& c) {
   }
   if (c.enabled_ && !c.enabledHookOn_) {
     c.enabledHookOn_ = true;
+    if (!c.started_) toStart_.push_back(&c);
     c.onEnable();
   }
 }
@@ -173,7 +180,10 @@ void World::destroy(GameObject& object) {
 void World::freeDestroyed() {
   if (!destroyedSome_) return;
   destroyedSome_ = false;
-  std::erase_if(pending_, [](Component* c) { return c->object_->destroyed(); });
+  auto gone = [](Component* c) { return c->object_->destroyed(); };
+  std::erase_if(pending_, gone);
+  std::erase_if(toStart_, gone);
+  std::erase_if(updaters_, gone);
   std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->routine.done() && !r->running; });
   physics_.dropDestroyed();
   std::erase_if(controls_, [](Control* c) { return c->gameObject().destroyed(); });
@@ -215,12 +225,16 @@ void World::step(float dt) {
   physics_.step(*this);
   pointerOver_ = isPointerOverControlNow(*this);
   pointerFrame_ = clock_.frameCount();
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    GameObject& o = *objects_[i];
-    for (size_t j = 0; j < o.components_.size(); ++j) {
-      Component& c = *o.components_[j];
-      if (c.started_ && c.enabledHookOn_ && o.activeInHierarchy()) c.update();
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component& c = *updaters_[i];
+    if (c.enabledHookOn_ && c.object_->activeInHierarchy()) {
+      c.update();
+      someSkipUpdate_ = someSkipUpdate_ || c.noUpdate_;
     }
+  }
+  if (someSkipUpdate_) {
+    std::erase_if(updaters_, [](Component* c) { return c->noUpdate_; });
+    someSkipUpdate_ = false;
   }
   clock_.runDue();
   runRoutines();
@@ -230,20 +244,18 @@ void World::step(float dt) {
 }
 
 void World::runStarts() {
-  bool again = true;
-  while (again) {
-    again = false;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-      GameObject& o = *objects_[i];
-      for (size_t j = 0; j < o.components_.size(); ++j) {
-        Component& c = *o.components_[j];
-        if (!c.started_ && c.created_ && c.enabledHookOn_ && o.activeInHierarchy()) {
-          c.started_ = true;
-          c.start();
-          again = true;
-        }
-      }
+  // Starts made by starts run in a later round, as a walk that meets them again would.
+  while (!toStart_.empty()) {
+    startBatch_.swap(toStart_);
+    std::sort(startBatch_.begin(), startBatch_.end(), walkOrder);
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Component& c = *startBatch_[i];
+      if (c.started_ || !c.created_ || !c.enabledHookOn_ || !c.object_->activeInHierarchy()) continue;
+      c.started_ = true;
+      c.start();
+      if (!c.noUpdate_) updaters_.insert(std::upper_bound(updaters_.begin(), updaters_.end(), &c, walkOrder), &c);
     }
+    startBatch_.clear();
   }
 }
 

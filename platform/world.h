@@ -156,6 +156,10 @@ class World {
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   std::vector<Component*> pending_;
   std::vector<Control*> controls_;
+  // Enabled but not started yet, and started with a frame step of their own (in the order a
+  // walk over every object's components would meet them), so a frame walks only these.
+  std::vector<Component*> toStart_, startBatch_, updaters_;
+  bool someSkipUpdate_ = false;
   int buildDepth_ = 0;
   unsigned long long seq_ = 0;
   bool stepping_ = false;
