@@ -72,6 +72,12 @@ Collider::Box Collider::worldBox() const {
 
 void Collider::onDisable() { world().physics().forget(*this); }
 
+void Physics::addBody(Collider* c) {
+  // Kept in creation order, whenever the Rigidbody came.
+  auto later = [](const Collider* a, const Collider* b) { return a->seq_ < b->seq_; };
+  bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), c, later), c);
+}
+
 void Physics::add(Collider* c) {
   colliders_.push_back(c);
   posesChanged();
@@ -134,7 +140,7 @@ void Physics::raycastAll(Vec3 origin, Vec3 direction, float length, std::vector<
   sortHits(hits);
 }
 
-void Physics::overlapsNow(std::vector<Contact>& now) const {
+void Physics::gather() const {
   // Cheap flags first; the parent walk of the active test only for what can take part.
   triggersNow_.clear();
   bodiesNow_.clear();
@@ -146,15 +152,75 @@ void Physics::overlapsNow(std::vector<Contact>& now) const {
       bodiesNow_.push_back(b);
       bodyBoxes_.push_back(b->worldBox());
     }
-  now.clear();
+}
+
+void Physics::overlappingByFullScan(std::vector<Pair>& out) const {
+  gather();
+  out.clear();
   for (Collider* t : triggersNow_) {
     Collider::Box tb = t->worldBox();
-    for (size_t i = 0; i < bodiesNow_.size(); ++i) {
-      Collider* b = bodiesNow_[i];
-      if (&b->gameObject() == &t->gameObject()) continue;
-      if (overlaps(tb, bodyBoxes_[i])) now.push_back({t, b});
-    }
+    for (size_t i = 0; i < bodiesNow_.size(); ++i)
+      if (&bodiesNow_[i]->gameObject() != &t->gameObject() && overlaps(tb, bodyBoxes_[i]))
+        out.push_back({t, bodiesNow_[i]});
   }
+}
+
+void Physics::overlapping(std::vector<Pair>& out) const {
+  gather();
+  out.clear();
+  if (triggersNow_.empty()) return;
+
+  // Sweep along x: bodies sorted by their left edge (an insertion sort from last frame's
+  // order, which bodies barely change). A body whose x is not a number overlaps nothing.
+  const size_t n = bodiesNow_.size();
+  if (sweep_.size() != n) {
+    sweep_.resize(n);
+    for (size_t i = 0; i < n; ++i) sweep_[i] = static_cast<unsigned>(i);
+  }
+  auto unplaced = [&](unsigned i) { return std::isnan(bodyBoxes_[i].min.x) || std::isnan(bodyBoxes_[i].max.x); };
+  sweepKeys_.clear();
+  float widest = 0;
+  size_t sortable = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (unplaced(sweep_[i])) continue;
+    widest = std::max(widest, bodyBoxes_[sweep_[i]].max.x - bodyBoxes_[sweep_[i]].min.x);
+    sweep_[sortable++] = sweep_[i];
+  }
+  size_t k = sortable;
+  for (unsigned i = 0; i < n; ++i)
+    if (unplaced(i)) sweep_[k++] = i;
+  for (size_t i = 1; i < sortable; ++i) {
+    const unsigned v = sweep_[i];
+    const float k = bodyBoxes_[v].min.x;
+    size_t j = i;
+    for (; j > 0 && k < bodyBoxes_[sweep_[j - 1]].min.x; --j) sweep_[j] = sweep_[j - 1];
+    sweep_[j] = v;
+  }
+  for (size_t i = 0; i < sortable; ++i) sweepKeys_.push_back(bodyBoxes_[sweep_[i]].min.x);
+
+  for (Collider* t : triggersNow_) {
+    Collider::Box tb = t->worldBox();
+    // Only a body whose left edge lies in (t.min.x - widest, t.max.x) can overlap: a margin
+    // on the low side covers rounding in the widths.
+    const float from = tb.min.x - widest - 1e-3f;
+    auto first = std::upper_bound(sweepKeys_.begin(), sweepKeys_.end(), from);
+    auto last = std::lower_bound(first, sweepKeys_.end(), tb.max.x);
+    if (std::isnan(from) || std::isnan(tb.max.x)) first = last = sweepKeys_.end();
+    candidates_.clear();
+    for (auto it = first; it != last; ++it) {
+      const unsigned i = sweep_[static_cast<size_t>(it - sweepKeys_.begin())];
+      if (&bodiesNow_[i]->gameObject() != &t->gameObject() && overlaps(tb, bodyBoxes_[i])) candidates_.push_back(i);
+    }
+    // In body order, as a test of every body would list them.
+    std::sort(candidates_.begin(), candidates_.end());
+    for (unsigned i : candidates_) out.push_back({t, bodiesNow_[i]});
+  }
+}
+
+void Physics::overlapsNow(std::vector<Contact>& now) const {
+  overlapping(pairs_);
+  now.clear();
+  for (const Pair& p : pairs_) now.push_back({p.first, p.second});
 }
 
 void Physics::seedContacts(World&) { overlapsNow(contacts_); }

@@ -13,6 +13,7 @@
 // grid of the board's cells (ray_grid.h); the full scan stays as the reference they answer.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/component.h"
@@ -70,7 +71,12 @@ class Physics {
   void seedContacts(World& world);
   // The engine keeps every collider here, in creation order.
   void add(Collider* c);
-  void addBody(Collider* c) { bodies_.push_back(c); }
+  void addBody(Collider* c);
+  // The volume-body pairs that overlap now: volumes in creation order, each one's bodies in
+  // creation order. Found by a sweep along x; the full scan of every pair is the reference.
+  using Pair = std::pair<Collider*, Collider*>;
+  void overlapping(std::vector<Pair>& out) const;
+  void overlappingByFullScan(std::vector<Pair>& out) const;
   void dropDestroyed();
 
  private:
@@ -79,11 +85,15 @@ class Physics {
     Ref<Collider> body;
   };
   void overlapsNow(std::vector<Contact>& now) const;
+  void gather() const;
   std::vector<Contact> contacts_;
   std::vector<Collider*> colliders_, bodies_;
   // Scratch kept between frames, so a pass allocates nothing once warm.
   mutable std::vector<Collider*> triggersNow_, bodiesNow_;
   mutable std::vector<Collider::Box> bodyBoxes_;
+  mutable std::vector<unsigned> sweep_, candidates_;  // bodies by left edge; a volume's finds
+  mutable std::vector<float> sweepKeys_;
+  mutable std::vector<Pair> pairs_;
   std::vector<Contact> now_, ended_, begun_;
   mutable RayGrid grid_;
 };

@@ -12,18 +12,21 @@ constexpr float kMargin = 1e-3f;  // far above float rounding at board sizes
 constexpr int kMaxCells = 1 << 16;
 }  // namespace
 
+// Clamped as floats first: a coordinate far off the grid must not overflow the int.
 int RayGrid::cellX(float x) const {
-  return std::clamp(static_cast<int>(std::floor(x - originX_)), 0, width_ - 1);
+  return static_cast<int>(std::clamp(std::floor(x - originX_), 0.0f, static_cast<float>(width_ - 1)));
 }
 int RayGrid::cellZ(float z) const {
-  return std::clamp(static_cast<int>(std::floor(z - originZ_)), 0, depth_ - 1);
+  return static_cast<int>(std::clamp(std::floor(z - originZ_), 0.0f, static_cast<float>(depth_ - 1)));
 }
 
 bool RayGrid::build(const std::vector<Collider*>& colliders) {
   entries_.clear();
   float lx = INFINITY, lz = INFINITY, hx = -INFINITY, hz = -INFINITY;
+  bool finite = true;
   for (size_t i = 0; i < colliders.size(); ++i) {
     Collider::Box b = colliders[i]->worldBox();
+    finite = finite && std::isfinite(b.min.x) && std::isfinite(b.min.z) && std::isfinite(b.max.x) && std::isfinite(b.max.z);
     entries_.push_back({colliders[i], b.min, b.max, static_cast<unsigned>(i)});
     lx = std::min(lx, b.min.x);
     lz = std::min(lz, b.min.z);
@@ -35,7 +38,7 @@ bool RayGrid::build(const std::vector<Collider*>& colliders) {
     lx = lz = hx = hz = 0;
   }
   // A box with a non-finite corner, or a world far wider than a board: the full scan answers.
-  if (!std::isfinite(lx) || !std::isfinite(lz) || !std::isfinite(hx) || !std::isfinite(hz)) return false;
+  if (!finite) return false;
   const double w = std::floor(static_cast<double>(hx) - lx) + 3, d = std::floor(static_cast<double>(hz) - lz) + 3;
   if (w * d > kMaxCells) return false;
   originX_ = lx - 1;

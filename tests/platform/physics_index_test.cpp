@@ -1,8 +1,9 @@
-// The grid's casts against the full scan they replace: on random boards (stacked parents,
-// turns, scales, triggers, switched-off and destroyed colliders, ties on one cell) and random
-// rays (along rows and columns, diagonal, from inside a box, off the board, zero length),
-// every cast returns the same hits in the same order, with the same distances, also after
-// things move between casts.
+// The physics indexes against the full scans they replace, on random boards (stacked parents,
+// turns, scales, triggers, bodies, switched-off and destroyed colliders, ties on one cell,
+// boxes that are not numbers): the grid's casts (along rows and columns, diagonal, from inside
+// a box, off the board, zero length) return the same hits in the same order with the same
+// distances, and the contact sweep finds the same volume-body pairs in the same order, also
+// after things move between queries.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -29,7 +30,7 @@ struct RandomBoard {
     turned.transform().localRotation = pf::Quat::euler(0, rng.range(0, 90), 0);
     const int n = rng.rangeInt(5, 120);
     for (int i = 0; i < n; ++i) {
-      const int kind = rng.rangeInt(0, 10);
+      const int kind = rng.rangeInt(0, 12);
       GameObject& o = world.create("o", kind == 0 ? &turned.transform() : &level.transform());
       // Mostly on cell centres (shared cells give ties), sometimes anywhere.
       const bool onCell = rng.value() < 0.8f;
@@ -45,7 +46,10 @@ struct RandomBoard {
       if (kind == 5) c.center = {rng.range(-1, 1), 0, rng.range(-1, 1)};
       if (kind == 6) c.setEnabled(false);
       if (kind == 7) o.setActive(false);
-      if (kind == 8) o.addComponent<pf::Rigidbody>();
+      if (kind == 8 || kind == 9 || rng.value() < 0.3f) o.addComponent<pf::Rigidbody>();
+      if (kind == 9) c.isTrigger = true;
+      if (kind == 10 && rng.value() < 0.1f) o.transform().localScale = {rng.value() < 0.5f ? NAN : INFINITY, 1, 1};
+      if (kind == 11) o.addComponent<Collider>().isTrigger = true;  // a volume on a body's own object
       objects.push_back(&o);
     }
   }
@@ -106,6 +110,22 @@ TEST(RayGrid, AnswersExactlyWhatTheFullScanAnswersOnRandomBoards) {
     }
   }
   EXPECT_GT(hits, 5000u) << "the boards must give the casts something to find";
+}
+
+TEST(ContactSweep, FindsExactlyThePairsTheFullScanFindsOnRandomBoards) {
+  std::vector<pf::Physics::Pair> sweep, scan;
+  size_t pairs = 0;
+  for (uint64_t seed = 1; seed <= 200; ++seed) {
+    RandomBoard b(seed);
+    for (int pass = 0; pass < 30; ++pass) {
+      b.stir();
+      b.world.physics().overlapping(sweep);
+      b.world.physics().overlappingByFullScan(scan);
+      ASSERT_EQ(sweep, scan) << "seed " << seed << " pass " << pass;
+      pairs += scan.size();
+    }
+  }
+  EXPECT_GT(pairs, 2000u) << "the boards must give the volumes something to touch";
 }
 
 TEST(RayGrid, AWorldTooWideForAGridStillAnswersByTheFullScan) {
