@@ -64,7 +64,7 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
       s.swipe(d);
       ++r.swipes;
       const bool rested = limits.playToIdle ? s.settle(60) : end.settle(60);
-      if (s.won()) {
+      if (end.won()) {
         r.solution = node.path + swipeChar(d);
         return finish(SolveResult::Outcome::solved);
       }

@@ -5,6 +5,7 @@
 
 #include "app/session.h"
 #include "board/controls.h"
+#include "board/game_manager.h"
 #include "board/movement.h"
 #include "feedback/audio_manager.h"
 #include "feedback/design_effects.h"
@@ -12,15 +13,17 @@
 
 namespace tomeli {
 
-SwipeEnd::SwipeEnd(Session& s) : session_(&s) {
-  if (Controls* c = s.controls())
+SwipeEnd::SwipeEnd(Session& s) : session_(&s), controls_(s.controls()), game_(s.game()) {
+  if (Controls* c = controls_)
     for (auto& b : c->blocks)
       if (b && b->myBlock) visuals_.push_back(b->myBlock.get());
 }
 
+bool SwipeEnd::won() const { return game_ && game_->win; }
+
 bool SwipeEnd::reached() const {
-  if (session_->won()) return true;
-  Controls* c = session_->controls();
+  if (won()) return true;
+  Controls* c = controls_;
   if (!c || !c->atRest()) return false;
   pf::World& w = session_->world();
   bool busy = false;

@@ -14,17 +14,22 @@ class Transform;
 namespace tomeli {
 
 class Session;
+class Controls;
+class GameManager;
 
 class SwipeEnd {
  public:
   explicit SwipeEnd(Session& s);
   // The level is won, or the board is logically at rest.
   bool reached() const;
+  bool won() const;
   // Steps until reached(); false if `maxSeconds` pass first.
   bool settle(double maxSeconds);
 
  private:
   Session* session_;
+  Controls* controls_ = nullptr;  // of the level on the board, which stays for the search
+  GameManager* game_ = nullptr;
   std::vector<const pf::Transform*> visuals_;  // the blocks' visible children
 };
 

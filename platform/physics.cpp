@@ -76,6 +76,7 @@ void Physics::addBody(Collider* c) {
   // Kept in creation order, whenever the Rigidbody came.
   auto later = [](const Collider* a, const Collider* b) { return a->seq_ < b->seq_; };
   bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), c, later), c);
+  posesChanged();
 }
 
 void Physics::add(Collider* c) {
@@ -90,6 +91,7 @@ void Physics::dropDestroyed() {
 }
 
 void Physics::forget(const Collider& c) {
+  contactsEdited_ = true;
   std::erase_if(contacts_, [&](const Contact& k) { return k.trigger.get() == &c || k.body.get() == &c || !k.trigger || !k.body; });
 }
 
@@ -122,7 +124,7 @@ void Physics::raycastAll(Vec3 origin, Vec3 direction, float length, std::vector<
   if (d.sqrLength() == 0) return;
   const Vec3 end = origin + d * length;
   if (grid_.builtAt != poseEpoch) {
-    grid_.build(colliders_);
+    grid_.build(colliders_, solid);  // what is not solid now changes the count when it becomes so
     grid_.builtAt = poseEpoch;
   }
   if (!grid_.usable || !finite(origin) || !finite(end)) return raycastAllBruteForce(origin, direction, length, hits);
@@ -226,10 +228,14 @@ void Physics::overlapsNow(std::vector<Contact>& now) const {
 void Physics::seedContacts(World&) { overlapsNow(contacts_); }
 
 void Physics::step(World&) {
+  // Nothing that decides a contact changed since the last pass: it would find what it found.
+  if (passEpoch_ == poseEpoch && !contactsEdited_) return;
   // Pairs with a switched-off or destroyed side are dropped without an end.
   std::erase_if(contacts_, [](const Contact& k) { return !k.trigger || !k.body || !usable(*k.trigger) || !usable(*k.body); });
   std::vector<Contact>& now = now_;
   overlapsNow(now);
+  passEpoch_ = poseEpoch;  // what the handlers change below makes the next pass run
+  contactsEdited_ = false;
 
   auto has = [](const std::vector<Contact>& v, const Contact& k) {
     for (auto& x : v)

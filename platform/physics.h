@@ -27,7 +27,7 @@ class Collider : public Component {
  public:
   Tracked<Vec3> center{};
   Tracked<Vec3> size{1.0f, 1.0f, 1.0f};
-  bool isTrigger = false;
+  TrackedFlag isTrigger = false;
 
   struct Box {
     Vec3 min, max;
@@ -96,6 +96,9 @@ class Physics {
   mutable std::vector<Pair> pairs_;
   std::vector<Contact> now_, ended_, begun_;
   mutable RayGrid grid_;
+  // The pose count at the last contact pass; a pass with nothing changed since is skipped.
+  std::uint64_t passEpoch_ = ~std::uint64_t{0};
+  bool contactsEdited_ = false;  // forget() ran since
 };
 
 }  // namespace pf

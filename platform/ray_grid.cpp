@@ -12,19 +12,23 @@ constexpr float kMargin = 1e-3f;  // far above float rounding at board sizes
 constexpr int kMaxCells = 1 << 16;
 }  // namespace
 
-// Clamped as floats first: a coordinate far off the grid must not overflow the int.
+// Clamped as floats first (a coordinate far off the grid must not overflow the int); past
+// zero, truncation is the floor.
 int RayGrid::cellX(float x) const {
-  return static_cast<int>(std::clamp(std::floor(x - originX_), 0.0f, static_cast<float>(width_ - 1)));
+  const float v = x - originX_;
+  return v > 0 ? (v < static_cast<float>(width_ - 1) ? static_cast<int>(v) : width_ - 1) : 0;
 }
 int RayGrid::cellZ(float z) const {
-  return static_cast<int>(std::clamp(std::floor(z - originZ_), 0.0f, static_cast<float>(depth_ - 1)));
+  const float v = z - originZ_;
+  return v > 0 ? (v < static_cast<float>(depth_ - 1) ? static_cast<int>(v) : depth_ - 1) : 0;
 }
 
-bool RayGrid::build(const std::vector<Collider*>& colliders) {
+bool RayGrid::build(const std::vector<Collider*>& colliders, bool (*keep)(const Collider&)) {
   entries_.clear();
   float lx = INFINITY, lz = INFINITY, hx = -INFINITY, hz = -INFINITY;
   bool finite = true;
   for (size_t i = 0; i < colliders.size(); ++i) {
+    if (!keep(*colliders[i])) continue;
     Collider::Box b = colliders[i]->worldBox();
     finite = finite && std::isfinite(b.min.x) && std::isfinite(b.min.z) && std::isfinite(b.max.x) && std::isfinite(b.max.z);
     entries_.push_back({colliders[i], b.min, b.max, static_cast<unsigned>(i)});

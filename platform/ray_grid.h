@@ -20,8 +20,9 @@ class RayGrid {
     Vec3 min, max;   // the world box as the grid was built
     unsigned order;  // place in creation order, for ties
   };
-  // Bins `colliders` (creation order); false when their extent is too wide for a grid.
-  bool build(const std::vector<Collider*>& colliders);
+  // Bins those of `colliders` (creation order) that `keep` takes; false when their extent is
+  // too wide for a grid.
+  bool build(const std::vector<Collider*>& colliders, bool (*keep)(const Collider&));
   // Calls f(entry) once for every collider binned in a cell that the box [lo, hi] touches.
   template <class F>
   void visit(Vec3 lo, Vec3 hi, F&& f) const;

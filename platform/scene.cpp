@@ -88,7 +88,9 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
+  countColliders(parent_, -static_cast<int>(collidersBelow_));
   parent_ = parent;
+  countColliders(parent_, static_cast<int>(collidersBelow_));
   posesChanged();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
@@ -100,6 +102,10 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   }
   bool nowActive = object_->activeInHierarchy();
   if (wasActive != nowActive) object_->world().hierarchyChanged(*object_, nowActive);
+}
+
+void Transform::countColliders(Transform* from, int delta) {
+  for (Transform* t = from; t; t = t->parent_) t->collidersBelow_ = static_cast<unsigned>(static_cast<int>(t->collidersBelow_) + delta);
 }
 
 Transform& Transform::root() {
@@ -130,6 +136,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool on) {
   if (activeSelf_ == on || destroyed()) return;
+  posesChanged();
   bool before = activeInHierarchy();
   activeSelf_ = on;
   bool after = activeInHierarchy();
@@ -154,6 +161,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeI
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
+  posesChanged();
   enabled_ = on;
   if (!object_->activeInHierarchy()) return;
   if (on)

@@ -13,6 +13,13 @@ namespace pf {
 
 class Transform {
  public:
+  Transform() {
+    localPosition.watch(&collidersBelow_);
+    localRotation.watch(&collidersBelow_);
+    localScale.watch(&collidersBelow_);
+  }
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
   GameObject& gameObject() const { return *object_; }
   std::shared_ptr<const Lifetime> lifetime() const;
 
@@ -51,6 +58,8 @@ class Transform {
   GameObject* object_ = nullptr;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  unsigned collidersBelow_ = 0;  // colliders on this object and below: its pose moves them
+  void countColliders(Transform* from, int delta);
 };
 
 class GameObject {

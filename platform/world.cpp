@@ -87,6 +87,7 @@ void World::attached(Component& c) {
   // Body or not is settled here, once, not in every contact pass.
   GameObject& o = *c.object_;
   if (auto* col = dynamic_cast<Collider*>(&c)) {
+    o.transform_.countColliders(&o.transform_, 1);
     physics_.add(col);
     col->body_ = o.getComponent<Rigidbody>() != nullptr;
     if (col->body_) physics_.addBody(col);
@@ -150,6 +151,7 @@ void World::hierarchyChanged(GameObject& root, bool nowActive) {
 
 void World::destroy(GameObject& object) {
   if (object.destroyed()) return;
+  posesChanged();
   std::vector<GameObject*> objs;
   std::function<void(GameObject&)> collect = [&](GameObject& o) {
     objs.push_back(&o);
@@ -168,8 +170,8 @@ void World::destroy(GameObject& object) {
   if (Transform* p = object.transform().parent_) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &object.transform_), sib.end());
+    object.transform_.countColliders(p, -static_cast<int>(object.transform_.collidersBelow_));
     object.transform_.parent_ = nullptr;
-    posesChanged();
   }
   // Freed at the end of the next frame, never here: the caller may be a hook of the object
   // itself (a second single instance removing itself on creation) or hold the reference that

@@ -15,6 +15,7 @@ namespace {
 using pf::Collider;
 using pf::GameObject;
 using pf::RayHit;
+using pf::Transform;
 using pf::Vec3;
 
 struct RandomBoard {
@@ -141,6 +142,86 @@ TEST(RayGrid, AWorldTooWideForAGridStillAnswersByTheFullScan) {
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].transform, &near.transform());
   EXPECT_FLOAT_EQ(hits[0].distance, 2.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// Logs every touch as "who.begin other" / "who.end other".
+class TouchLog : public pf::Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+
+ protected:
+  void onTouchBegin(Collider& other) override { log->push_back(gameObject().name + ".begin " + other.gameObject().name); }
+  void onTouchEnd(Collider& other) override { log->push_back(gameObject().name + ".end " + other.gameObject().name); }
+};
+
+// A random world played for a while with random changes of every kind that moves, adds or
+// switches a collider; everything it heard and every cast it made, as text. With `recount`
+// the pose count is moved before every pass and cast, so nothing is ever taken as unchanged.
+std::vector<std::string> playRandomWorld(uint64_t seed, bool recount) {
+  std::vector<std::string> log;
+  pf::World world;
+  pf::Random rng(seed);
+  std::vector<pf::Ref<GameObject>> all;  // empty once destroyed
+  auto pick = [&]() -> GameObject* { return all[static_cast<size_t>(rng.rangeInt(0, static_cast<int>(all.size())))].get(); };
+  auto spot = [&] { return Vec3{rng.range(0, 8), rng.range(-0.3f, 0.3f), rng.range(0, 8)}; };
+  for (int i = 0; i < 40; ++i) {
+    Transform* parent = all.empty() || rng.value() < 0.4f ? nullptr : &pick()->transform();
+    GameObject& o = world.create("o" + std::to_string(i), parent);
+    o.transform().localPosition = parent ? Vec3{rng.range(-1, 1), 0, rng.range(-1, 1)} : spot();
+    if (rng.value() < 0.7f) {
+      auto& c = o.addComponent<Collider>();
+      c.isTrigger = rng.value() < 0.4f;
+      if (rng.value() < 0.4f) o.addComponent<pf::Rigidbody>();
+    }
+    o.addComponent<TouchLog>().log = &log;
+    all.push_back(pf::Ref<GameObject>(&o));
+  }
+  static const Vec3 dirs[4] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+  std::vector<RayHit> hits;
+  for (int frame = 0; frame < 120; ++frame) {
+    for (int k = rng.rangeInt(0, 3); k > 0; --k) {
+      GameObject* alive = pick();
+      if (!alive) continue;
+      GameObject& o = *alive;
+      GameObject* other = pick();
+      Collider* c = o.getComponent<Collider>();
+      switch (rng.rangeInt(0, 10)) {
+        case 0: case 1: o.transform().localPosition = spot(); break;
+        case 2: o.transform().localRotation = pf::Quat::euler(0, rng.range(0, 360), 0); break;
+        case 3: o.transform().localScale = {rng.range(0.5f, 2), 1, rng.range(0.5f, 2)}; break;
+        case 4: o.transform().setParent(rng.value() < 0.5f || !other ? nullptr : &other->transform()); break;
+        case 5: o.setActive(!o.activeSelf()); break;
+        case 6: if (c) c->setEnabled(!c->enabled()); break;
+        case 7: if (c) c->isTrigger = !c->isTrigger; else o.addComponent<Collider>(); break;
+        case 8: if (c && !o.getComponent<pf::Rigidbody>()) o.addComponent<pf::Rigidbody>(); break;
+        case 9: if (rng.value() < 0.2f) world.destroy(o); break;
+      }
+    }
+    if (recount) pf::posesChanged();
+    world.step(1.0f / 60);
+    for (int r = 0; r < 3; ++r) {
+      if (recount) pf::posesChanged();
+      world.physics().raycastAll(spot(), dirs[rng.rangeInt(0, 4)], 10, hits);
+      std::string line = "cast";
+      for (auto& h : hits) line += " " + h.collider->gameObject().name + "@" + std::to_string(h.distance);
+      log.push_back(line);
+    }
+  }
+  return log;
+}
+
+TEST(PoseCount, NoChangeThatMovesOrSwitchesAColliderGoesUncounted) {
+  size_t touches = 0;
+  for (uint64_t seed = 1; seed <= 60; ++seed) {
+    const auto counted = playRandomWorld(seed, false), recounted = playRandomWorld(seed, true);
+    ASSERT_EQ(counted, recounted) << "seed " << seed;
+    for (auto& l : counted) touches += l.rfind("cast", 0) != 0;
+  }
+  EXPECT_GT(touches, 500u) << "the worlds must touch something";
 }
 
 }  // namespace
