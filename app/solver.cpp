@@ -34,6 +34,7 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
   };
 
   Session s({level});
+  s.world().recorder().recording = false;  // nothing reads what a search played
   s.step();
   if (!s.settle()) {
     r.note = "the board never comes to rest at start";

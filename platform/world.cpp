@@ -186,7 +186,7 @@ void World::freeDestroyed() {
   std::erase_if(pending_, gone);
   std::erase_if(toStart_, gone);
   std::erase_if(updaters_, gone);
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->routine.done() && !r->running; });
+  dropEndedRoutines();
   physics_.dropDestroyed();
   std::erase_if(controls_, [](Control* c) { return c->gameObject().destroyed(); });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
@@ -263,7 +263,15 @@ void World::runStarts() {
 
 void World::startRoutine(Component& owner, Routine routine, const std::string& name) {
   if (routine.done() || owner.object_->destroyed() || !owner.object_->activeInHierarchy()) return;
-  auto e = std::make_unique<RoutineEntry>();
+  // Entries of ended routines are kept for reuse: a start allocates nothing once warm.
+  std::unique_ptr<RoutineEntry> e;
+  if (spareRoutines_.empty()) {
+    e = std::make_unique<RoutineEntry>();
+  } else {
+    e = std::move(spareRoutines_.back());
+    spareRoutines_.pop_back();
+    e->killed = e->running = false;
+  }
   e->owner = &owner;
   e->object = &owner.gameObject();
   e->name = name;
@@ -315,7 +323,22 @@ void World::runRoutines() {
     else if (!e.routine.done())
       schedule(e);
   }
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->routine.done() && !r->running; });
+  dropEndedRoutines();
+}
+
+void World::dropEndedRoutines() {
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto& r = routines_[i];
+    if (r->routine.done() && !r->running) {
+      r->routine.reset();
+      r->object.reset();
+      spareRoutines_.push_back(std::move(r));
+    } else if (kept++ != i) {
+      routines_[kept - 1] = std::move(r);
+    }
+  }
+  routines_.resize(kept);
 }
 
 bool World::idle() const { return runningRoutines() == 0 && clock_.pending() == 0 && tweens_.running() == 0; }

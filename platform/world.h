@@ -150,10 +150,11 @@ class World {
     bool running = false, killed = false;
   };
   void schedule(RoutineEntry& e);
+  void dropEndedRoutines();
   void kill(RoutineEntry& e);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_, spareRoutines_;
   std::vector<Component*> pending_;
   std::vector<Control*> controls_;
   // Enabled but not started yet, and started with a frame step of their own (in the order a
