@@ -35,6 +35,7 @@ class Component {
 
   std::shared_ptr<const Lifetime> lifetime() const;
   unsigned index() const { return index_; }  // place among its object's components
+  unsigned long long creation() const { return seq_; }  // creation order, across the world
 
   // Delayed calls by name: `fn` runs on the first frame at or after now + delay.
   void invoke(const std::string& name, float delay, std::function<void()> fn);

@@ -46,6 +46,8 @@ float rayEnter(const Collider::Box& b, Vec3 o, Vec3 d, float length) {
 bool usable(const Collider& c) { return c.isActiveAndEnabled() && !c.gameObject().destroyed(); }
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool solid(const Collider& c) { return !c.isTrigger && c.enabled() && c.gameObject().activeInHierarchy(); }
+bool solidFixed(const Collider& c) { return !c.isBody() && solid(c); }
+bool solidBody(const Collider& c) { return c.isBody() && solid(c); }
 
 void sortHits(std::vector<RayHit>& hits) {
   // Nearest first, ties in creation order: what a stable sort of the creation-ordered scan gives.
@@ -113,7 +115,7 @@ void Physics::raycastAllBruteForce(Vec3 origin, Vec3 direction, float length, st
     Collider::Box b = c->worldBox();
     if (contains(b, origin)) continue;
     float t = rayEnter(b, origin, d, length);
-    if (t >= 0) hits.push_back({c, &c->transform(), t, static_cast<unsigned>(i)});
+    if (t >= 0) hits.push_back({c, &c->transform(), t, c->creation()});
   }
   sortHits(hits);
 }
@@ -123,22 +125,29 @@ void Physics::raycastAll(Vec3 origin, Vec3 direction, float length, std::vector<
   Vec3 d = direction.normalized();
   if (d.sqrLength() == 0) return;
   const Vec3 end = origin + d * length;
-  if (grid_.builtAt != poseEpoch) {
-    grid_.build(colliders_, solid);  // what is not solid now changes the count when it becomes so
-    grid_.builtAt = poseEpoch;
+  if (grid_.builtAt != fixedEpoch) {
+    grid_.build(colliders_, solidFixed);  // what is not solid now changes the counts when it becomes so
+    grid_.builtAt = fixedEpoch;
   }
-  if (!grid_.usable || !finite(origin) || !finite(end)) return raycastAllBruteForce(origin, direction, length, hits);
+  if (bodyGrid_.builtAt != poseEpoch) {
+    bodyGrid_.build(bodies_, solidBody);
+    bodyGrid_.builtAt = poseEpoch;
+  }
+  if (!grid_.usable || !bodyGrid_.usable || !finite(origin) || !finite(end))
+    return raycastAllBruteForce(origin, direction, length, hits);
   constexpr float m = 1e-3f;
   const Vec3 lo{std::min(origin.x, end.x) - m, 0, std::min(origin.z, end.z) - m};
   const Vec3 hi{std::max(origin.x, end.x) + m, 0, std::max(origin.z, end.z) + m};
-  grid_.visit(lo, hi, [&](const RayGrid::Entry& e) {
+  auto test = [&](const RayGrid::Entry& e) {
     Collider* c = e.collider;
     if (!solid(*c)) return;
     const Collider::Box b{e.min, e.max};
     if (contains(b, origin)) return;
     float t = rayEnter(b, origin, d, length);
     if (t >= 0) hits.push_back({c, &c->transform(), t, e.order});
-  });
+  };
+  grid_.visit(lo, hi, test);
+  bodyGrid_.visit(lo, hi, test);
   sortHits(hits);
 }
 

@@ -53,7 +53,7 @@ struct RayHit {
   Collider* collider;
   Transform* transform;
   float distance;
-  unsigned order = 0;  // the collider's place in creation order
+  unsigned long long order = 0;  // the collider's creation number, for ties
   const std::string& tag() const;
 };
 
@@ -95,7 +95,7 @@ class Physics {
   mutable std::vector<float> sweepKeys_;
   mutable std::vector<Pair> pairs_;
   std::vector<Contact> now_, ended_, begun_;
-  mutable RayGrid grid_;
+  mutable RayGrid grid_, bodyGrid_;  // colliders without and with a Rigidbody
   // The pose count at the last contact pass; a pass with nothing changed since is skipped.
   std::uint64_t passEpoch_ = ~std::uint64_t{0};
   bool contactsEdited_ = false;  // forget() ran since

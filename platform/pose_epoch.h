@@ -13,21 +13,38 @@ namespace pf {
 std::uint64_t firstPoseEpochOfThread();
 // Threads start far apart, so a grid built on one thread is never taken as current on another.
 inline thread_local std::uint64_t poseEpoch = firstPoseEpochOfThread();
-inline void posesChanged() { ++poseEpoch; }
+// The same count for what moves colliders without a Rigidbody (walls, obstacles, paths): a
+// block's travel leaves it alone, so the grid of the fixed colliders outlives every swipe.
+inline thread_local std::uint64_t fixedEpoch = firstPoseEpochOfThread();
+inline void posesChanged() {
+  ++poseEpoch;
+  ++fixedEpoch;
+}
+
+// Colliders on a transform and below it: all of them, and those without a Rigidbody.
+struct ColliderCount {
+  unsigned all = 0, fixed = 0;
+};
 
 // A pose or box field (Vec3, Quat) that counts its writes. Reads are the plain value; write
 // the whole value (`p.localPosition = v`, `+=`, `-=`): a write through `.x` is not counted.
-// A watched field counts only while its watch is non-zero (colliders on or below its transform).
+// A watched field counts only while colliders lie on or below its transform, and moves the
+// fixed count only while some of them have no Rigidbody.
 template <class T>
 class Tracked : public T {
  public:
   template <class... A>
   explicit Tracked(A&&... a) : T{std::forward<A>(a)...} {}
   Tracked(const Tracked& o) : T(o) {}
-  void watch(const unsigned* w) { watch_ = w; }
+  void watch(const ColliderCount* w) { watch_ = w; }
   Tracked& operator=(const T& v) {
     T::operator=(v);
-    if (!watch_ || *watch_) posesChanged();
+    if (!watch_) {
+      posesChanged();
+    } else {
+      poseEpoch += watch_->all != 0;
+      fixedEpoch += watch_->fixed != 0;
+    }
     return *this;
   }
   Tracked& operator=(const Tracked& v) { return *this = static_cast<const T&>(v); }
@@ -35,7 +52,7 @@ class Tracked : public T {
   Tracked& operator-=(const T& v) { return *this = static_cast<const T&>(*this) - v; }
 
  private:
-  const unsigned* watch_ = nullptr;
+  const ColliderCount* watch_ = nullptr;
 };
 
 // A flag that counts its changes.

@@ -31,7 +31,7 @@ bool RayGrid::build(const std::vector<Collider*>& colliders, bool (*keep)(const 
     if (!keep(*colliders[i])) continue;
     Collider::Box b = colliders[i]->worldBox();
     finite = finite && std::isfinite(b.min.x) && std::isfinite(b.min.z) && std::isfinite(b.max.x) && std::isfinite(b.max.z);
-    entries_.push_back({colliders[i], b.min, b.max, static_cast<unsigned>(i)});
+    entries_.push_back({colliders[i], b.min, b.max, colliders[i]->creation()});
     lx = std::min(lx, b.min.x);
     lz = std::min(lz, b.min.z);
     hx = std::max(hx, b.max.x);

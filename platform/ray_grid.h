@@ -18,7 +18,7 @@ class RayGrid {
   struct Entry {
     Collider* collider;
     Vec3 min, max;   // the world box as the grid was built
-    unsigned order;  // place in creation order, for ties
+    unsigned long long order;  // creation number, for ties
   };
   // Bins those of `colliders` (creation order) that `keep` takes; false when their extent is
   // too wide for a grid.

@@ -88,9 +88,10 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
-  countColliders(parent_, -static_cast<int>(collidersBelow_));
+  const int all = static_cast<int>(collidersBelow_.all), fixed = static_cast<int>(collidersBelow_.fixed);
+  countColliders(parent_, -all, -fixed);
   parent_ = parent;
-  countColliders(parent_, static_cast<int>(collidersBelow_));
+  countColliders(parent_, all, fixed);
   posesChanged();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
@@ -104,8 +105,11 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   if (wasActive != nowActive) object_->world().hierarchyChanged(*object_, nowActive);
 }
 
-void Transform::countColliders(Transform* from, int delta) {
-  for (Transform* t = from; t; t = t->parent_) t->collidersBelow_ = static_cast<unsigned>(static_cast<int>(t->collidersBelow_) + delta);
+void Transform::countColliders(Transform* from, int all, int fixed) {
+  for (Transform* t = from; t; t = t->parent_) {
+    t->collidersBelow_.all = static_cast<unsigned>(static_cast<int>(t->collidersBelow_.all) + all);
+    t->collidersBelow_.fixed = static_cast<unsigned>(static_cast<int>(t->collidersBelow_.fixed) + fixed);
+  }
 }
 
 Transform& Transform::root() {

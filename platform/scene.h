@@ -58,8 +58,9 @@ class Transform {
   GameObject* object_ = nullptr;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  unsigned collidersBelow_ = 0;  // colliders on this object and below: its pose moves them
-  void countColliders(Transform* from, int delta);
+  ColliderCount collidersBelow_;  // colliders on this object and below: its pose moves them
+  // Adds to the counts of `from` and every transform above it.
+  static void countColliders(Transform* from, int all, int fixed);
 };
 
 class GameObject {

@@ -87,9 +87,9 @@ void World::attached(Component& c) {
   // Body or not is settled here, once, not in every contact pass.
   GameObject& o = *c.object_;
   if (auto* col = dynamic_cast<Collider*>(&c)) {
-    o.transform_.countColliders(&o.transform_, 1);
     physics_.add(col);
     col->body_ = o.getComponent<Rigidbody>() != nullptr;
+    Transform::countColliders(&o.transform_, 1, col->body_ ? 0 : 1);
     if (col->body_) physics_.addBody(col);
   } else if (auto* ui = dynamic_cast<Control*>(&c)) {
     controls_.push_back(ui);
@@ -97,6 +97,7 @@ void World::attached(Component& c) {
     for (auto& other : o.components_)
       if (auto* oc = dynamic_cast<Collider*>(other.get()); oc && !oc->body_) {
         oc->body_ = true;
+        Transform::countColliders(&o.transform_, 0, -1);
         physics_.addBody(oc);
       }
   }
@@ -170,7 +171,8 @@ void World::destroy(GameObject& object) {
   if (Transform* p = object.transform().parent_) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &object.transform_), sib.end());
-    object.transform_.countColliders(p, -static_cast<int>(object.transform_.collidersBelow_));
+    const ColliderCount below = object.transform_.collidersBelow_;
+    Transform::countColliders(p, -static_cast<int>(below.all), -static_cast<int>(below.fixed));
     object.transform_.parent_ = nullptr;
   }
   // Freed at the end of the next frame, never here: the caller may be a hook of the object
