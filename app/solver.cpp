@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "app/board_state.h"
 #include "app/session.h"
 #include "app/swipe_end.h"
+#include "app/temp_folder.h"
+#include "progress/data_holder.h"
 
 namespace tomeli {
 
@@ -20,6 +23,21 @@ namespace {
 struct Node {
   BoardState state;
   std::string path;
+};
+
+// One save folder a thread for every search it runs: making and removing a folder per level
+// was an eighth of a small level's search. A search never saves (it stops at the clear, before
+// the next level is built); should one ever, its file goes with the search.
+const std::string& scratchFolder() {
+  static thread_local TempFolder folder("tomeli-solve");
+  return folder.path();
+}
+
+struct DropSave {
+  ~DropSave() {
+    std::error_code ec;
+    if (DataHolder::instance) std::filesystem::remove(DataHolder::instance->savePath(), ec);
+  }
 };
 
 }  // namespace
@@ -33,7 +51,8 @@ SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits) {
     return r;
   };
 
-  Session s({level});
+  Session s({level}, scratchFolder());
+  DropSave dropSave;  // before the session goes
   s.world().recorder().recording = false;  // nothing reads what a search played
   s.step();
   if (!s.settle()) {
