@@ -10,6 +10,7 @@
 #include "feedback/audio_manager.h"
 #include "feedback/design_effects.h"
 #include "feedback/haptic_effects.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
@@ -41,7 +42,7 @@ bool SwipeEnd::reached() const {
   });
   if (busy) return false;
   w.tweens().forEachRunning([&](const pf::Transform& t, bool hasDoneStep) {
-    const bool look = !hasDoneStep && (t.gameObject().tag == "Design" ||
+    const bool look = !hasDoneStep && (t.gameObject().tag == kDesignTag ||
                                        std::find(visuals_.begin(), visuals_.end(), &t) != visuals_.end());
     busy = busy || !look;
   });

@@ -6,6 +6,7 @@
 #include "board/game_manager.h"
 #include "feedback/audio_manager.h"
 #include "feedback/haptic_effects.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
@@ -116,14 +117,14 @@ void Movement::Resolve(Directions d) {
   blocksCount = 0;
 
   for (const pf::RayHit& h : hits) {
-    const std::string& tag = h.tag();
-    if (tag == "Wall" && !listed(walls, h.transform))
+    const pf::Tag& tag = h.tag();
+    if (tag == kWallTag && !listed(walls, h.transform))
       walls.push_back(h.transform);
-    else if (tag == "BlockRay" && !listed(blockers, h.transform))
+    else if (tag == kBlockerTag && !listed(blockers, h.transform))
       blockers.push_back(h.transform);
-    else if (tag == "ColorPath" && !listed(colorPaths, h.transform))
+    else if (tag == kColorPathTag && !listed(colorPaths, h.transform))
       colorPaths.push_back(h.transform);
-    else if (tag != "ColorPath")
+    else if (tag != kColorPathTag)
       blocks.push_back(h.transform);
   }
   if (walls.empty()) return CannotMove();

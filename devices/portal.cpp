@@ -3,6 +3,7 @@
 #include "board/controls.h"
 #include "board/movement.h"
 #include "feedback/audio_manager.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
@@ -26,7 +27,7 @@ void Portal::switchVolume(bool on) {
 
 void Portal::onTouchBegin(pf::Collider& other) {
   if (ignore || isTeleporting) return;
-  if (other.gameObject().tag != "Block") return;
+  if (other.gameObject().tag != kBlockTag) return;
   pf::GameObject* block = &other.gameObject();
   if (!(otherDoorScript && otherDoorScript->holdingObject == block)) {
     if (_controls) _controls->teleporting = true;
@@ -42,7 +43,7 @@ void Portal::onTouchBegin(pf::Collider& other) {
 
 void Portal::onTouchEnd(pf::Collider& other) {
   if (isTeleporting) return;
-  if (other.gameObject().tag != "Block") return;
+  if (other.gameObject().tag != kBlockTag) return;
   pf::GameObject* block = &other.gameObject();
   if (holdingObject && holdingObject == block && !(otherDoorScript && otherDoorScript->holdingObject == block)) {
     holdingObject.reset();

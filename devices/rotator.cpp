@@ -4,6 +4,7 @@
 #include "board/movement.h"
 #include "feedback/audio_manager.h"
 #include "feedback/haptic_effects.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
@@ -53,7 +54,7 @@ void RotatorArm::onDisable() {
 }
 
 void RotatorArm::onTouchBegin(pf::Collider& other) {
-  if (other.gameObject().tag != "Block" || !blockMoved) return;
+  if (other.gameObject().tag != kBlockTag || !blockMoved) return;
   if (_myCollider) _myCollider->setEnabled(false);
   if (!currentBlock) {
     currentBlock = &other.transform();

@@ -97,7 +97,7 @@ void Physics::forget(const Collider& c) {
   std::erase_if(contacts_, [&](const Contact& k) { return k.trigger.get() == &c || k.body.get() == &c || !k.trigger || !k.body; });
 }
 
-const std::string& RayHit::tag() const { return collider->gameObject().tag; }
+const Tag& RayHit::tag() const { return collider->gameObject().tag; }
 
 std::vector<RayHit> Physics::raycastAll(World&, Vec3 origin, Vec3 direction, float length) const {
   std::vector<RayHit> hits;

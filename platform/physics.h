@@ -20,6 +20,7 @@
 #include "platform/math.h"
 #include "platform/pose_epoch.h"
 #include "platform/ray_grid.h"
+#include "platform/tag.h"
 
 namespace pf {
 
@@ -54,7 +55,7 @@ struct RayHit {
   Transform* transform;
   float distance;
   unsigned long long order = 0;  // the collider's creation number, for ties
-  const std::string& tag() const;
+  const Tag& tag() const;
 };
 
 class Physics {

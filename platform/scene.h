@@ -8,6 +8,7 @@
 #include "platform/math.h"
 #include "platform/pose_epoch.h"
 #include "platform/ref.h"
+#include "platform/tag.h"
 
 namespace pf {
 
@@ -71,7 +72,7 @@ class GameObject {
   ~GameObject();
 
   std::string name;
-  std::string tag = "Untagged";
+  Tag tag;  // "Untagged" until set
 
   World& world() const { return *world_; }
   Transform& transform() { return transform_; }

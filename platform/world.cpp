@@ -194,8 +194,9 @@ void World::freeDestroyed() {
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
 }
 
-std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
+std::vector<GameObject*> World::findAllWithTag(const std::string& text) const {
   std::vector<GameObject*> out;
+  const Tag tag(text);
   for (auto& o : objects_)
     if (!o->destroyed() && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
   return out;
