@@ -13,10 +13,7 @@ using namespace tomeli;
 
 const LevelDesc& largestLevel() {
   static const LevelPack pack = loadLevelPack();
-  const LevelDesc* best = &pack.levels.front();
-  for (const LevelDesc& l : pack.levels)
-    if (l.cols * l.rows > best->cols * best->rows) best = &l;
-  return *best;
+  return tomeli::largestLevel(pack);
 }
 
 void BM_GameFrameAtRest(benchmark::State& state) {

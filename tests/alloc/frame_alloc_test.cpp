@@ -15,10 +15,7 @@ namespace {
 
 const LevelDesc& largestLevel() {
   static const LevelPack pack = loadLevelPack();
-  const LevelDesc* best = &pack.levels.front();
-  for (const LevelDesc& l : pack.levels)
-    if (l.cols * l.rows > best->cols * best->rows) best = &l;
-  return *best;
+  return tomeli::largestLevel(pack);
 }
 
 // The headless recorder keeps a text line for every sound and haptic asked for, and is left
