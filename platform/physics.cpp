@@ -156,7 +156,14 @@ void Physics::gather() const {
   triggersNow_.clear();
   bodiesNow_.clear();
   bodyBoxes_.clear();
-  for (Collider* c : colliders_)
+  // The volumes change only with what moves the fixed count (made, freed, flag flipped).
+  if (triggersAt_ != fixedEpoch) {
+    triggers_.clear();
+    for (Collider* c : colliders_)
+      if (c->isTrigger) triggers_.push_back(c);
+    triggersAt_ = fixedEpoch;
+  }
+  for (Collider* c : triggers_)
     if (c->isTrigger && c->enabled() && c->gameObject().activeInHierarchy()) triggersNow_.push_back(c);
   for (Collider* b : bodies_)
     if (b->enabled() && b->gameObject().activeInHierarchy()) {

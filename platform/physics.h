@@ -5,7 +5,9 @@
 // around each collider; faces that only touch do not overlap). A volume that is switched off
 // (disabled, or its object inactive) reports no new touch and no end, and forgets what it
 // touched, so switching it on reports every body already inside as a new touch on the next
-// pass. A destroyed or switched-off body reports no end either.
+// pass. A destroyed or switched-off body reports no end either. A pass in a frame in which no
+// collider moved, switched or changed (see pose_epoch.h) finds what the last one found, and
+// is skipped.
 //
 // A ray cast returns every solid collider it crosses within its length, nearest first, ties
 // in creation order. Trigger volumes are never hit, nor is a collider that contains the ray's
@@ -90,7 +92,8 @@ class Physics {
   std::vector<Contact> contacts_;
   std::vector<Collider*> colliders_, bodies_;
   // Scratch kept between frames, so a pass allocates nothing once warm.
-  mutable std::vector<Collider*> triggersNow_, bodiesNow_;
+  mutable std::vector<Collider*> triggers_, triggersNow_, bodiesNow_;  // volumes, and this pass's
+  mutable std::uint64_t triggersAt_ = ~std::uint64_t{0};
   mutable std::vector<Collider::Box> bodyBoxes_;
   mutable std::vector<unsigned> sweep_, candidates_;  // bodies by left edge; a volume's finds
   mutable std::vector<float> sweepKeys_;
