@@ -21,7 +21,7 @@ using pf::Vec3;
 struct RandomBoard {
   pf::World world;
   pf::Random rng;
-  std::vector<GameObject*> objects;
+  std::vector<pf::Ref<GameObject>> objects;  // empty once destroyed
 
   explicit RandomBoard(uint64_t seed) : rng(seed) {
     GameObject& level = world.create("level");
@@ -51,12 +51,15 @@ struct RandomBoard {
       if (kind == 9) c.isTrigger = true;
       if (kind == 10 && rng.value() < 0.1f) o.transform().localScale = {rng.value() < 0.5f ? NAN : INFINITY, 1, 1};
       if (kind == 11) o.addComponent<Collider>().isTrigger = true;  // a volume on a body's own object
-      objects.push_back(&o);
+      objects.push_back(pf::Ref<GameObject>(&o));
     }
   }
 
+  GameObject* any() { return objects[static_cast<size_t>(rng.rangeInt(0, static_cast<int>(objects.size())))].get(); }
+
   Vec3 rayStart() {
-    if (rng.value() < 0.6f) return objects[static_cast<size_t>(rng.rangeInt(0, static_cast<int>(objects.size())))]->transform().position();
+    if (rng.value() < 0.6f)
+      if (GameObject* o = any()) return o->transform().position();
     return {rng.range(-6, 18), rng.range(-1, 1), rng.range(-6, 18)};
   }
   Vec3 rayDirection() {
@@ -68,14 +71,16 @@ struct RandomBoard {
   // Moves, turns, switches or destroys a few things, as frames of play do between casts.
   void stir() {
     for (int k = rng.rangeInt(0, 4); k > 0; --k) {
-      GameObject& o = *objects[static_cast<size_t>(rng.rangeInt(0, static_cast<int>(objects.size())))];
-      if (o.destroyed()) continue;
+      GameObject* alive = any();
+      GameObject* root = objects[0].get();
+      if (!alive) continue;
+      GameObject& o = *alive;
       switch (rng.rangeInt(0, 6)) {
         case 0: o.transform().localPosition += Vec3{rng.range(-1, 1), 0, rng.range(-1, 1)}; break;
         case 1: o.transform().setPosition({static_cast<float>(rng.rangeInt(0, 12)), 0, static_cast<float>(rng.rangeInt(0, 12))}); break;
         case 2: o.setActive(!o.activeSelf()); break;
         case 3: o.getComponent<Collider>()->size = {rng.range(0.5f, 2), 1, rng.range(0.5f, 2)}; break;
-        case 4: o.transform().setParent(&objects[0]->transform().root()); break;
+        case 4: o.transform().setParent(root ? &root->transform().root() : nullptr); break;
         case 5: if (rng.value() < 0.2f) world.destroy(o); break;
       }
     }
