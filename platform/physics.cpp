@@ -1,6 +1,8 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -48,6 +50,17 @@ bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 bool solid(const Collider& c) { return !c.isTrigger && c.enabled() && c.gameObject().activeInHierarchy(); }
 bool solidFixed(const Collider& c) { return !c.isBody() && solid(c); }
 bool solidBody(const Collider& c) { return c.isBody() && solid(c); }
+
+// With TOMELI_VERIFY_PHYSICS set (the test suites set it), every indexed answer is checked
+// against the full scan it stands for, and a difference stops the program.
+bool verifying() {
+  static const bool on = std::getenv("TOMELI_VERIFY_PHYSICS") != nullptr;
+  return on;
+}
+[[noreturn]] void mismatch(const char* what) {
+  std::fprintf(stderr, "physics: %s differs from the full scan\n", what);
+  std::abort();
+}
 
 void sortHits(std::vector<RayHit>& hits) {
   // Nearest first, ties in creation order: what a stable sort of the creation-ordered scan gives.
@@ -149,6 +162,13 @@ void Physics::raycastAll(Vec3 origin, Vec3 direction, float length, std::vector<
   grid_.visit(lo, hi, test);
   bodyGrid_.visit(lo, hi, test);
   sortHits(hits);
+  if (verifying()) {
+    raycastAllBruteForce(origin, direction, length, verifyHits_);
+    bool same = verifyHits_.size() == hits.size();
+    for (size_t i = 0; same && i < hits.size(); ++i)
+      same = hits[i].collider == verifyHits_[i].collider && hits[i].distance == verifyHits_[i].distance;
+    if (!same) mismatch("a ray cast");
+  }
 }
 
 void Physics::gather() const {
@@ -237,6 +257,10 @@ void Physics::overlapping(std::vector<Pair>& out) const {
 
 void Physics::overlapsNow(std::vector<Contact>& now) const {
   overlapping(pairs_);
+  if (verifying()) {
+    overlappingByFullScan(verifyPairs_);
+    if (verifyPairs_ != pairs_) mismatch("the contact sweep");
+  }
   now.clear();
   for (const Pair& p : pairs_) now.push_back({p.first, p.second});
 }
@@ -245,7 +269,16 @@ void Physics::seedContacts(World&) { overlapsNow(contacts_); }
 
 void Physics::step(World&) {
   // Nothing that decides a contact changed since the last pass: it would find what it found.
-  if (passEpoch_ == poseEpoch && !contactsEdited_) return;
+  if (passEpoch_ == poseEpoch && !contactsEdited_) {
+    if (verifying()) {
+      overlappingByFullScan(verifyPairs_);
+      bool same = verifyPairs_.size() == contacts_.size();
+      for (size_t i = 0; same && i < contacts_.size(); ++i)
+        same = contacts_[i].trigger.get() == verifyPairs_[i].first && contacts_[i].body.get() == verifyPairs_[i].second;
+      if (!same) mismatch("a skipped contact pass");
+    }
+    return;
+  }
   // Pairs with a switched-off or destroyed side are dropped without an end.
   std::erase_if(contacts_, [](const Contact& k) { return !k.trigger || !k.body || !usable(*k.trigger) || !usable(*k.body); });
   std::vector<Contact>& now = now_;

@@ -97,7 +97,8 @@ class Physics {
   mutable std::vector<Collider::Box> bodyBoxes_;
   mutable std::vector<unsigned> sweep_, candidates_;  // bodies by left edge; a volume's finds
   mutable std::vector<float> sweepKeys_;
-  mutable std::vector<Pair> pairs_;
+  mutable std::vector<Pair> pairs_, verifyPairs_;
+  mutable std::vector<RayHit> verifyHits_;
   std::vector<Contact> now_, ended_, begun_;
   mutable RayGrid grid_, bodyGrid_;  // colliders without and with a Rigidbody
   // The pose count at the last contact pass; a pass with nothing changed since is skipped.
