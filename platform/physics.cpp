@@ -151,9 +151,9 @@ void Physics::raycastAll(Vec3 origin, Vec3 direction, float length, std::vector<
   constexpr float m = 1e-3f;
   const Vec3 lo{std::min(origin.x, end.x) - m, 0, std::min(origin.z, end.z) - m};
   const Vec3 hi{std::max(origin.x, end.x) + m, 0, std::max(origin.z, end.z) + m};
+  // The grids bin only solid colliders, and switching one moves both counts: no test here.
   auto test = [&](const RayGrid::Entry& e) {
     Collider* c = e.collider;
-    if (!solid(*c)) return;
     const Collider::Box b{e.min, e.max};
     if (contains(b, origin)) return;
     float t = rayEnter(b, origin, d, length);

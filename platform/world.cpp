@@ -36,6 +36,7 @@ World::~World() {
   // Routines first: their frames may hold references into components.
   routines_.clear();
   for (auto& o : objects_) o->life_->alive = false;
+  posesChanged();
 }
 
 void World::setServices(std::unique_ptr<Services> s) {
@@ -166,6 +167,7 @@ void World::destroy(GameObject& object) {
     for (size_t i = 0; i < o->components_.size(); ++i)
       if (o->components_[i]->created_) o->components_[i]->onDestroy();
   for (GameObject* o : objs) o->life_->alive = false;
+  posesChanged();  // a hook above may have cast a ray while they were still alive
   for (auto& r : routines_)
     if (!r->object) kill(*r);
   if (Transform* p = object.transform().parent_) {
