@@ -7,6 +7,7 @@
 #include "board/game_manager.h"
 #include "feedback/audio_manager.h"
 #include "feedback/haptic_effects.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
@@ -27,15 +28,22 @@ bool listed(const std::vector<pf::Transform*>& v, const pf::Transform* t) {
   return std::find(v.begin(), v.end(), t) != v.end();
 }
 
-// Nearest first: ascending world x or z, stable, then reversed for left and down.
-std::vector<pf::Transform*> sortedNearestFirst(const std::vector<pf::Transform*>& v, Directions d) {
-  std::vector<pf::Transform*> out = v;
-  std::stable_sort(out.begin(), out.end(), [&](pf::Transform* a, pf::Transform* b) {
-    pf::Vec3 pa = a->position(), pb = b->position();
-    return horizontal(d) ? pa.x < pb.x : pa.z < pb.z;
-  });
-  if (reversed(d)) std::reverse(out.begin(), out.end());
-  return out;
+// Nearest first: ascending world x or z, stable, then reversed for left and down. In place:
+// the list it gives is the one a sorted copy would be, without a new allocation per ray.
+// An insertion sort: stable, and no scratch buffer as std::stable_sort takes (lists are short).
+void sortNearestFirst(std::vector<pf::Transform*>& v, Directions d) {
+  auto key = [&](pf::Transform* t) {
+    pf::Vec3 p = t->position();
+    return horizontal(d) ? p.x : p.z;
+  };
+  for (size_t i = 1; i < v.size(); ++i) {
+    pf::Transform* t = v[i];
+    const float k = key(t);
+    size_t j = i;
+    for (; j > 0 && k < key(v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = t;
+  }
+  if (reversed(d)) std::reverse(v.begin(), v.end());
 }
 
 }  // namespace
@@ -75,7 +83,8 @@ void Movement::Resolve(Directions d) {
 
   pf::Vec3 dir = horizontal(d) ? transform().right() : transform().forward();
   if (reversed(d)) dir = -dir;
-  auto hits = world().physics().raycastAll(world(), transform().position(), dir, kRayLength);
+  std::vector<pf::RayHit>& hits = hits_;
+  world().physics().raycastAll(transform().position(), dir, kRayLength, hits);
 
   walls.clear();
   blocks.clear();
@@ -89,22 +98,22 @@ void Movement::Resolve(Directions d) {
   blocksCount = 0;
 
   for (const pf::RayHit& h : hits) {
-    const std::string& tag = h.tag();
-    if (tag == "Wall" && !listed(walls, h.transform))
+    const pf::Tag& tag = h.tag();
+    if (tag == kWallTag && !listed(walls, h.transform))
       walls.push_back(h.transform);
-    else if (tag == "BlockRay" && !listed(blockers, h.transform))
+    else if (tag == kBlockerTag && !listed(blockers, h.transform))
       blockers.push_back(h.transform);
-    else if (tag == "ColorPath" && !listed(colorPaths, h.transform))
+    else if (tag == kColorPathTag && !listed(colorPaths, h.transform))
       colorPaths.push_back(h.transform);
-    else if (tag != "ColorPath")
+    else if (tag != kColorPathTag)
       blocks.push_back(h.transform);
   }
   if (walls.empty()) return CannotMove();
 
-  walls = sortedNearestFirst(walls, d);
-  if (blockers.size() >= 2) blockers = sortedNearestFirst(blockers, d);
-  if (colorPaths.size() >= 2) colorPaths = sortedNearestFirst(colorPaths, d);
-  if (blocks.size() >= 2) blocks = sortedNearestFirst(blocks, d);
+  sortNearestFirst(walls, d);
+  if (blockers.size() >= 2) sortNearestFirst(blockers, d);
+  if (colorPaths.size() >= 2) sortNearestFirst(colorPaths, d);
+  if (blocks.size() >= 2) sortNearestFirst(blocks, d);
 
   targetWall = walls.back();
   firstColorPath = colorPaths.empty() ? nullptr : colorPaths.front();
@@ -172,8 +181,8 @@ void Movement::Resolve(Directions d) {
   }
   const End mine = slide(&transform(), D(&transform()), &myColor, any ? &ahead : nullptr);
   if (!mine.moves) return CannotMove();
-  if (mine.anchor->gameObject().tag == "Wall") targetWall = mine.anchor;
-  if (mine.anchor->gameObject().tag == "ColorPath") firstColorPath = mine.anchor;
+  if (mine.anchor->gameObject().tag == kWallTag) targetWall = mine.anchor;
+  if (mine.anchor->gameObject().tag == kColorPathTag) firstColorPath = mine.anchor;
   blocksCount = mine.queued;
   for (size_t i = 0; i < blocks.size() && static_cast<int>(tempBlocks.size()) < mine.queued; ++i)
     tempBlocks.push_back(blocks[i]);

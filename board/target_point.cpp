@@ -5,13 +5,14 @@
 #include "board/game_manager.h"
 #include "board/movement.h"
 #include "platform/physics.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
 namespace {
 // The block's Movement when `other` is a block of `color`.
 Movement* matchingBlock(pf::Collider& other, pf::Color color) {
-  if (other.gameObject().tag != "Block") return nullptr;
+  if (other.gameObject().tag != kBlockTag) return nullptr;
   auto* m = other.gameObject().getComponent<Movement>();
   return m && pf::sameColor(m->myColor, color) ? m : nullptr;
 }

@@ -6,6 +6,7 @@
 #include "board/movement.h"
 #include "devices/landing.h"
 #include "feedback/audio_manager.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
@@ -73,7 +74,7 @@ void Portal::switchVolume(bool on) {
 
 void Portal::onTouchBegin(pf::Collider& other) {
   if (ignore || isTeleporting) return;
-  if (other.gameObject().tag != "Block") return;
+  if (other.gameObject().tag != kBlockTag) return;
   pf::GameObject* block = &other.gameObject();
   if (!(otherDoorScript && otherDoorScript->holdingObject == block)) {
     // One block at a time: the answer's volume switch reports a held block again, and a
@@ -92,7 +93,7 @@ void Portal::onTouchBegin(pf::Collider& other) {
 
 void Portal::onTouchEnd(pf::Collider& other) {
   if (isTeleporting) return;
-  if (other.gameObject().tag != "Block") return;
+  if (other.gameObject().tag != kBlockTag) return;
   pf::GameObject* block = &other.gameObject();
   if (holdingObject && holdingObject == block && !(otherDoorScript && otherDoorScript->holdingObject == block)) {
     holdingObject.reset();

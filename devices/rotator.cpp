@@ -10,6 +10,7 @@
 #include "devices/landing.h"
 #include "feedback/audio_manager.h"
 #include "feedback/haptic_effects.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
@@ -124,7 +125,7 @@ void RotatorArm::onDisable() {
 }
 
 void RotatorArm::onTouchBegin(pf::Collider& other) {
-  if (other.gameObject().tag != "Block" || !blockMoved) return;
+  if (other.gameObject().tag != kBlockTag || !blockMoved) return;
   // Once the swing has begun, where every carried block lands is settled: nothing more is
   // caught. Nor is a block over a cell it may not rest on (a path), where a let-go would
   // leave it.

@@ -17,6 +17,7 @@ const char* hapticName(Haptic h) {
 }
 
 void Recorder::add(double time, std::string kind, std::string detail) {
+  if (!recording) return;
   events_.push_back({time, std::move(kind), std::move(detail)});
   if (listener) listener(events_.back());
 }
@@ -29,7 +30,7 @@ std::vector<Event> Recorder::ofKind(const std::string& kind) const {
 }
 
 void Services::record(const std::string& kind, const std::string& detail) {
-  if (world_) world_->recorder().add(world_->time(), kind, detail);
+  if (world_ && world_->recorder().recording) world_->recorder().add(world_->time(), kind, detail);
 }
 
 void Services::haptic(Haptic h) { record("haptic", hapticName(h)); }

@@ -19,6 +19,9 @@ struct Event {
 
 class Recorder {
  public:
+  // Off, nothing is kept or told (the solver, which plays millions of swipes, has no use for
+  // it); callers test it before they build an event's text.
+  bool recording = true;
   void add(double time, std::string kind, std::string detail);
   const std::vector<Event>& events() const { return events_; }
   std::vector<Event> ofKind(const std::string& kind) const;

@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "play/board_state.h"
 #include "play/session.h"
+#include "play/swipe_end.h"
+#include "play/temp_folder.h"
 #include "board/board_invariants.h"
 #include "board/controls.h"
 #include "board/game_manager.h"
@@ -26,6 +29,24 @@ namespace {
 struct Node {
   BoardState state;
   std::string path;
+};
+
+// One save folder a thread for every search it runs: making and removing a folder per level
+// was an eighth of a small level's search. A search never saves (it stops at the clear, before
+// the next level is built); should one ever, its file goes with the search.
+const std::string& scratchFolder() {
+  static thread_local TempFolder folder("tomeli-solve");
+  return folder.path();
+}
+
+// Empties the search's own folder. Never through the live state object: beside a running
+// game that is the game's, and its save is the player's.
+struct DropSave {
+  ~DropSave() {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(scratchFolder(), ec), end; !ec && it != end; it.increment(ec))
+      std::filesystem::remove_all(it->path(), ec);
+  }
 };
 
 // Nothing travels, turns, is sent or flies any more.
@@ -56,7 +77,9 @@ pf::Routine search(const LevelDesc& level, const BoardState* from, const SolveLi
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   };
 
-  Session s({level});
+  Session s({level}, scratchFolder());
+  DropSave dropSave;  // before the session goes
+  s.world().recorder().recording = false;  // nothing reads what a search played
   s.step();
   if (!s.settle()) {
     r.note = "the board never comes to rest at start";
@@ -84,6 +107,7 @@ pf::Routine search(const LevelDesc& level, const BoardState* from, const SolveLi
     board.restore(*from);
   }
 
+  SwipeEnd end(s);
   std::deque<Node> queue;
   std::unordered_set<std::string> seen;
   Node root{board.save(), ""};
@@ -109,8 +133,8 @@ pf::Routine search(const LevelDesc& level, const BoardState* from, const SolveLi
       board.restore(node.state);
       s.swipe(d);
       ++r.swipes;
-      const bool rested = s.settle(60);
-      if (s.won()) {
+      const bool rested = limits.playToIdle ? s.settle(60) : end.settle(60);
+      if (end.won()) {
         // A clearing swipe may break the board too (a block that jumps onto its target): let
         // what still moves come to rest, well before the next level replaces this one.
         for (int f = 0; f < 40 && !movesDone(s); ++f) s.step();
@@ -130,7 +154,9 @@ pf::Routine search(const LevelDesc& level, const BoardState* from, const SolveLi
       }
       if (broken(node.path + swipeChar(d))) co_return finish(SolveResult::Outcome::broken);
       Node child{board.save(), node.path + swipeChar(d)};
-      if (!seen.insert(board.key(child.state)).second) continue;
+      std::string key = board.key(child.state);
+      r.trail = r.trail * 1000003u ^ std::hash<std::string>{}(key);
+      if (!seen.insert(std::move(key)).second) continue;
       ++r.states;
       if (r.states > limits.maxStates) {
         r.note = "more than " + std::to_string(limits.maxStates) + " states";

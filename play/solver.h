@@ -1,7 +1,7 @@
 // A breadth-first solver that plays the real game: the same engine, components and builder,
-// headless at 1/60 s. Each swipe runs until the board is fully at rest; between swipes the
-// level's state is saved and put back on the same live components, so no rule is written
-// twice. Every state it explores is checked against the invariants of a board at rest: a
+// headless at 1/60 s. Each swipe runs until the board is logically at rest (swipe_end.h);
+// between swipes the level's state is saved and put back on the same live components, so no
+// rule is written twice. Every state it explores is checked against the invariants of a board at rest: a
 // level that can reach a broken board is reported with the swipes that reach it.
 #pragma once
 #include <atomic>
@@ -24,6 +24,8 @@ struct SolveLimits {
   // Explore every state reachable within maxSwipes, not only up to the first clear, so that
   // the invariants are checked on all of them.
   bool wholeSpace = false;
+  // Play every swipe on until nothing at all is pending: the reference the stop is checked by.
+  bool playToIdle = false;
 };
 
 struct SolveResult {
@@ -32,6 +34,7 @@ struct SolveResult {
   size_t states = 0;     // distinct states explored
   size_t swipes = 0;     // swipes played
   double seconds = 0;    // wall time
+  size_t trail = 0;      // a hash of every state's key in the order explored
   std::string note;      // why it gave up, when it did
   std::vector<std::string> violations;  // when broken: what is wrong with the board at rest
 };

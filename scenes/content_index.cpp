@@ -53,6 +53,13 @@ std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes
   return text;
 }
 
+const LevelDesc& largestLevel(const LevelPack& pack) {
+  const LevelDesc* best = &pack.levels.front();
+  for (const LevelDesc& l : pack.levels)
+    if (l.cols * l.rows > best->cols * best->rows) best = &l;
+  return *best;
+}
+
 LevelPack loadLevelPack(const std::string& dir) {
   LevelPack pack;
   const std::string shown = dir.empty() ? std::string("levels") : dir;

@@ -239,7 +239,10 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
         if (Localization* l = t ? t->gameObject().getComponent<Localization>() : nullptr) l->Localize();
     });
   pf::World* wp = &world;
-  ok.onClick.push_back([&data] { data.SaveLanguage(); });
+  // Through the live state object: this scene's own gives way when another is alive already.
+  ok.onClick.push_back([] {
+    if (DataHolder::instance) DataHolder::instance->SaveLanguage();
+  });
   ok.onClick.push_back([wp] {
     // Every text shows the language just confirmed.
     for (Localization* l : wp->findAll<Localization>()) l->Localize();
