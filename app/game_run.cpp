@@ -10,6 +10,7 @@
 #include "progress/data_holder.h"
 #include "progress/level_loader.h"
 #include "progress/save_file.h"
+#include "scenes/labels.h"
 #include "scenes/pack.h"
 
 namespace tomeli {
@@ -66,10 +67,23 @@ void GameRun::watch() {
   if (DataHolder* d = DataHolder::instance.get()) {
     if (d->saveCount() != saves_) {
       saves_ = d->saveCount();
-      // What the file holds now, read back as the next start would read it.
-      FileRead f = readFileBounded(d->savePath());
-      auto r = f.status == ReadStatus::ok ? decodeSaveRecord(f.bytes.data(), f.bytes.size()) : std::nullopt;
-      say(std::string("save") + (d->lastSaveOk() ? "" : " FAILED") + (r ? ": " + values(*r) : ""));
+      if (d->lastSaveOk()) {
+        // What the file holds now, read back as the next start would read it.
+        FileRead f = readFileBounded(d->savePath());
+        auto r = f.status == ReadStatus::ok ? decodeSaveRecord(f.bytes.data(), f.bytes.size()) : std::nullopt;
+        say(std::string("save") + (r ? ": " + values(*r) : " (not readable back)"));
+      } else {
+        say("save FAILED (" + d->lastSaveError() + "), tried: " + values(d->lastSaveRecord()));
+      }
+      if (!d->keptAside().empty() && d->keptAside() != keptAside_) {
+        keptAside_ = d->keptAside();
+        say("unreadable save kept as " + keptAside_);
+      }
+    }
+    for (std::string key = d->takeNotice(); !key.empty(); key = d->takeNotice()) {
+      const std::string text = withLineBreaks(label(key).of(d->languageID));
+      say("notice: " + text);
+      if (notice) notice(text);
     }
     if (d->ratingBrake != prompt_) {
       prompt_ = d->ratingBrake;
@@ -239,7 +253,14 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
   }
   if (!run.quitted()) run.wait(0.5);
-  return 0;
+  return unsavedProgressStatus(err);
+}
+
+int unsavedProgressStatus(std::ostream& err) {
+  DataHolder* d = DataHolder::instance.get();
+  if (!d || d->saveCount() == 0 || d->lastSaveOk()) return 0;
+  err << "tomeli: progress not saved to " << d->savePath() << ": " << d->lastSaveError() << "\n";
+  return 1;
 }
 
 }  // namespace tomeli

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "app/game_run.h"
 #include "app/terminal/game_driver.h"
 #include "progress/save_file.h"
 #include "scenes/pack.h"
@@ -340,7 +341,8 @@ int playInTerminal(const std::vector<std::string>& args, std::ostream& /*out*/, 
     ::close(fd);
     fd = -1;
   }
-  return code;
+  const int unsaved = unsavedProgressStatus(err);
+  return code != 0 ? code : unsaved;
 }
 
 }  // namespace tomeli::term

@@ -97,10 +97,12 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
   services->rawFolderName = w.services().rawFolderName;
   services->copyToClipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
   WindowGame* self = g.get();
-  services->notice = [self](const std::string& text) {
+  const auto show = [self](const std::string& text) {
     self->view_.notice(text, self->world().time() + kNoticeSeconds);
   };
+  services->notice = show;
   services->warn = [self](const std::string& line) { self->warnOnce(line); };
+  g->game_->notice = show;
   w.setServices(std::move(services));
   return g;
 }
@@ -342,7 +344,8 @@ int playWindow(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   auto game = WindowGame::open(o, err);
   if (!game) return 1;
-  return game->run();
+  const int code = game->run();
+  return code != 0 ? code : unsavedProgressStatus(err);
 }
 
 }  // namespace tomeli::window

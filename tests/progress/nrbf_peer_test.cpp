@@ -221,5 +221,24 @@ TEST_F(NrbfPeerTest, BinaryFormatterWritesOurBytesForOurLibraryName) {
   }
 }
 
+// Our reader is never more lenient than .NET's, and never reads other values: every
+// vector it accepts, BinaryFormatter reads too, member for member.
+TEST_F(NrbfPeerTest, EveryVectorWeAcceptBinaryFormatterReadsWithTheSameValues) {
+  int accepted = 0;
+  for (const auto& entry : fs::directory_iterator(TOMELI_SOURCE_DIR "/tests/data/nrbf")) {
+    if (entry.path().extension() != ".dat") continue;
+    const std::string bytes = slurp(entry.path().string());
+    const auto ours = decodeSaveRecord(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!ours) continue;
+    ++accepted;
+    const PeerRun run = peer({"read", entry.path().string()});
+    ASSERT_EQ(run.exitCode, 0) << entry.path() << ": " << run.err;
+    const auto theirs = parsePeerJson(run.out);
+    ASSERT_TRUE(theirs.has_value()) << run.out;
+    EXPECT_EQ(*theirs, *ours) << entry.path();
+  }
+  EXPECT_GT(accepted, 30);
+}
+
 }  // namespace
 }  // namespace tomeli
