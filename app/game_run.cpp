@@ -16,6 +16,8 @@
 namespace tomeli {
 
 namespace {
+constexpr size_t kMaxScriptBytes = 1 << 20;
+
 std::string stamp(double t) {
   std::ostringstream s;
   s << std::fixed << std::setprecision(3) << std::setw(8) << t;
@@ -184,11 +186,13 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "usage: tomeli run-script SCRIPT [--data DIR] [--levels DIR]\n";
     return 2;
   }
-  std::ifstream in(file);
-  if (!in) {
-    err << file << ": cannot open the script\n";
+  std::string error;
+  const auto text = readTextFile(file, kMaxScriptBytes, error);
+  if (!text) {
+    err << error << "\n";
     return 1;
   }
+  std::istringstream in(*text);
   LevelPack pack = loadLevelPack(levelsDir);
   for (auto& e : pack.errors) err << e << "\n";
   if (!pack.errors.empty() || pack.levels.empty()) return 1;

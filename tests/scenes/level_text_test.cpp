@@ -1,6 +1,13 @@
 #include "scenes/level_text.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "app/temp_folder.h"
+#include "scenes/pack.h"
 
 #include <fstream>
 #include <functional>
@@ -477,6 +484,46 @@ TEST(LevelContent, ShippedLevelsParse) {
   EXPECT_TRUE(first.handRight && first.handUp);
   const LevelDesc paths = *parseLevel(readContent("paths.lvl"), "paths.lvl").level;
   EXPECT_EQ(paths.cellAt(4, 1)->find(PieceKind::path)->color, 'r');
+}
+
+}  // namespace
+}  // namespace tomeli
+
+namespace tomeli {
+namespace {
+
+// Level files, orders and scripts all come through readTextFile: what is not a regular
+// file is refused at once, never waited on, and the message says what it is.
+TEST(TextFiles, OnlyRegularFilesAreReadAndTheRestAreNamed) {
+  TempFolder folder("tomeli-text");
+  const std::string dir = folder.path();
+  { std::ofstream(dir + "/ok.lvl") << "grid:\n"; }
+  ASSERT_EQ(::mkfifo((dir + "/fifo.lvl").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir + "/folder.lvl");
+  { std::ofstream(dir + "/big.lvl") << std::string(2000, 'x'); }
+  const struct {
+    const char* name;
+    const char* error;  // empty: read
+  } cases[] = {
+      {"ok.lvl", ""},
+      {"fifo.lvl", "fifo.lvl: cannot read: is a FIFO, not a regular file"},
+      {"folder.lvl", "folder.lvl: cannot read: is a folder, not a regular file"},
+      {"missing.lvl", "missing.lvl: no such file"},
+      {"big.lvl", "big.lvl: larger than 1 KiB"},
+      {"/dev/null", "/dev/null: cannot read: is a character device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const std::string path = c.name[0] == '/' ? c.name : dir + "/" + c.name;
+    const auto text = readTextFile(path, 1024, error);
+    EXPECT_EQ(text.has_value(), c.error[0] == '\0');
+    if (!text) {
+      EXPECT_EQ(error.substr(error.size() - std::strlen(c.error)), c.error) << error;
+    } else {
+      EXPECT_EQ(*text, "grid:\n");
+    }
+  }
 }
 
 }  // namespace
