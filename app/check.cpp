@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/cli.h"
-#include "app/solver.h"
+#include "play/solver.h"
 #include "scenes/pack.h"
 
 namespace tomeli {

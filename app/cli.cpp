@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/game_run.h"
-#include "app/session.h"
+#include "play/session.h"
 #include "app/terminal/terminal_frontend.h"
 #include "app/window/screenshot.h"
 #include "app/window/window_game.h"

@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "board/controls.h"
 #include "progress/data_holder.h"
 #include "progress/level_loader.h"

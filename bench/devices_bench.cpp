@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "board/controls.h"
 #include "board/movement.h"
 #include "devices/rotator.h"

@@ -3,7 +3,7 @@
 // blocks move, and the real loop's CPU and memory while the board waits for the player.
 #include <benchmark/benchmark.h>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include <sys/resource.h>
 
 #include <atomic>

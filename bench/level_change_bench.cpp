@@ -3,14 +3,14 @@
 // save (synced to disk).
 #include <benchmark/benchmark.h>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "progress/level_loader.h"
 #include "scenes/game_scenes.h"
 #include "scenes/pack.h"

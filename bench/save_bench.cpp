@@ -1,7 +1,7 @@
 // Cost of one save and one load of the progress record.
 #include <benchmark/benchmark.h>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include <stdlib.h>
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 // The solver on shipped levels: states explored per second of wall time.
 #include <benchmark/benchmark.h>
 
-#include "app/solver.h"
+#include "play/solver.h"
 #include "scenes/pack.h"
 
 namespace {

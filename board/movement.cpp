@@ -47,11 +47,6 @@ std::vector<pf::Transform*> sortedNearestFirst(const std::vector<pf::Transform*>
   return out;
 }
 
-pf::Color pathColor(const pf::Transform* path) {
-  auto* r = path->gameObject().getComponentInChildren<pf::MeshRenderer>();
-  return r && r->sharedMaterial ? r->sharedMaterial->color : pf::Color::white();
-}
-
 // Of the blocks queued in front of a path (nearest first), how many at the path's end of the
 // queue have the path's colour: they cross it and leave their places free.
 int passingRun(const std::vector<pf::Transform*>& front, pf::Color colour) {
@@ -63,6 +58,11 @@ int passingRun(const std::vector<pf::Transform*>& front, pf::Color colour) {
   return run;
 }
 }  // namespace
+
+pf::Color pathColor(const pf::Transform& path) {
+  auto* r = path.gameObject().getComponentInChildren<pf::MeshRenderer>();
+  return r && r->sharedMaterial ? r->sharedMaterial->color : pf::Color::white();
+}
 
 void Movement::start() {
   if (myMesh) myColor = myMesh->material()->color;
@@ -144,7 +144,7 @@ void Movement::Resolve(Directions d) {
   bool colourCase = path && D(path) < D(wall) && (!blocker || D(blocker) > D(path));
   if (colourCase) {
     pf::Transform* p1 = colorPaths.size() >= 2 ? colorPaths[1] : nullptr;
-    bool passesFirst = pf::sameColor(pathColor(path), myColor);
+    bool passesFirst = pf::sameColor(pathColor(*path), myColor);
     if (colorPaths.size() == 2 && passesFirst && blocker && D(blocker) < D(p1)) {
       // A: through the first path, stopped by a blocker before the second.
       wallBeforeBlocker();
@@ -182,7 +182,7 @@ void Movement::Resolve(Directions d) {
           if (!listed(tempBlocks, b)) tempBlocks.push_back(b);
         }
       // The counted blocks nearest the path that have its colour cross it and free places.
-      blocksCount -= passingRun(tempBlocks, pathColor(path));
+      blocksCount -= passingRun(tempBlocks, pathColor(*path));
       end = path->position() - back * static_cast<float>(1 + blocksCount);
     }
   } else {
@@ -228,6 +228,9 @@ void Movement::update() {
     transform().setPosition(pf::moveTowards(here, position, speed * world().deltaTime()));
     return;
   }
+  // Arrived: stand exactly on the end, not a float's noise short of it, so that the next
+  // resolution compares this block with the walls and paths by their true places.
+  transform().setPosition(position);
   if (_control) _control->steadyBlocks += 1;
   MovedEffect();
 }

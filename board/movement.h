@@ -13,6 +13,10 @@ namespace tomeli {
 class Controls;
 class GameManager;
 
+// A colour path's gate colour: the material of its mesh, read anew each time (changers
+// repaint paths during play).
+pf::Color pathColor(const pf::Transform& path);
+
 class Movement : public pf::Component {
  public:
  private:

@@ -218,7 +218,8 @@ void build(const LevelDesc& level, const Materials& mats, pf::GameObject& root) 
       mesh(o, "cube", mats.connector);
       continue;
     }
-    mesh(object(w, board.transform(), "Floor" + where, at(level, c, -0.5f)), "quad", mats.base);
+    // Tagged so that the board's invariants can tell floor from outside.
+    mesh(object(w, board.transform(), "Floor" + where, at(level, c, -0.5f), "Floor"), "quad", mats.base);
 
     // Resting point: a line ends here (the next cell in some direction is closed), a block
     // must be able to stop on a device here, or a colour path comes next (a block of another

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "board/controls.h"
 #include "platform/audio.h"
 #include "progress/data_holder.h"

@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "app/cli.h"
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include "app/game_run.h"
 #include "app/window/fonts.h"
 #include "app/window/game_view.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include <stdlib.h>
 
 #include <filesystem>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "app/solver.h"
+#include "play/session.h"
+#include "play/solver.h"
 #include "scenes/pack.h"
 
 namespace tomeli {

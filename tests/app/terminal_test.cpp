@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "app/solver.h"
+#include "play/session.h"
+#include "play/solver.h"
 #include "app/terminal/game_driver.h"
 #include "app/terminal/keys.h"
 #include "app/terminal/screen.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "board/controls.h"
 #include "board/movement.h"
 #include "progress/data_holder.h"
@@ -105,7 +105,8 @@ TEST_P(Travel, MovesAtTwentyUnitsASecondAndCountsItselfSteadyOnceTheFrameAfter) 
   for (int f = 0; f < travelFrames + 30; ++f) {
     pf::Vec3 before = m.transform().position();
     s->step();
-    moved.push_back(!(m.transform().position() == before));
+    // The arrival frame may still close a float's noise of a gap; that is not travel.
+    moved.push_back(!pf::samePosition(m.transform().position(), before));
     steady.push_back(ctl.steadyBlocks);
     if (f == travelFrames - 1) {
       EXPECT_TRUE(pf::samePosition(m.transform().position(), end));
@@ -118,8 +119,8 @@ TEST_P(Travel, MovesAtTwentyUnitsASecondAndCountsItselfSteadyOnceTheFrameAfter) 
   EXPECT_EQ(moved, wantMoved);
   EXPECT_EQ(steady, wantSteady);
   EXPECT_FALSE(m.travelling());
-  // Arrival is "within 1e-5", not a snap: the last frame may leave the block a hair short.
-  EXPECT_TRUE(pf::samePosition(m.transform().position(), end));
+  // Arrival is noticed "within 1e-5" and then stands the block exactly on its end.
+  EXPECT_EQ(m.transform().position(), end);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slides, Travel,

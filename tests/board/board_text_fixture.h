@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "scenes/level_text.h"
 
 namespace tomeli::testing_boards {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "board/controls.h"
 #include "board/game_manager.h"
 #include "board/movement.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "board/controls.h"
 #include "board/movement.h"
 #include "scenes/level_text.h"

@@ -3,7 +3,7 @@
 // and a save in a temporary folder; single texts and controls on a bare world.
 #include <gtest/gtest.h>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include <stdlib.h>
 
 #include <climits>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "menus/localization.h"
 #include "menus/services_links.h"
 #include "menus/ui_manager.h"

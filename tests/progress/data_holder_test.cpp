@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>

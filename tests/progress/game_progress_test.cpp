@@ -3,7 +3,7 @@
 // and back key. Clears are played by swipes, so the game manager's own call moves on.
 #include <gtest/gtest.h>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include <stdlib.h>
 
 #include <climits>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "board/controls.h"
 #include "board/game_manager.h"
 #include "board/movement.h"

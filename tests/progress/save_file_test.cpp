@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include "scenes/pack.h"
 
 #include <fstream>

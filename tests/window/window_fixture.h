@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 
 #include <cstdlib>
 #include <filesystem>

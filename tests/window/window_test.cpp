@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "app/window/desktop_services.h"
 #include "app/window/screenshot.h"
 #include "app/window/sound.h"

@@ -1,9 +1,9 @@
-#include "app/board_state.h"
+#include "play/board_state.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/session.h"
+#include "play/session.h"
 #include "board/controls.h"
 #include "board/game_manager.h"
 #include "board/movement.h"

@@ -1,4 +1,4 @@
-#include "app/solver.h"
+#include "play/solver.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/board_state.h"
-#include "app/session.h"
+#include "play/board_state.h"
+#include "play/session.h"
 
 namespace tomeli {
 

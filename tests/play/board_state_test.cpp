@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/board_state.h"
-#include "app/session.h"
+#include "play/board_state.h"
+#include "play/session.h"
 #include "platform/random.h"
 #include "scenes/level_text.h"
 

@@ -1,6 +1,6 @@
-#include "app/session.h"
+#include "play/session.h"
 
-#include "app/temp_folder.h"
+#include "play/temp_folder.h"
 #include "board/controls.h"
 #include "board/game_manager.h"
 #include "scenes/board_scene.h"
