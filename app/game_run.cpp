@@ -1,5 +1,6 @@
 #include "app/game_run.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -49,9 +50,11 @@ void GameRun::say(const std::string& what) {
 }
 
 void GameRun::watch() {
-  auto& ev = world_.recorder().events();
-  for (; events_ < ev.size(); ++events_) {
-    const pf::Event& e = ev[events_];
+  const pf::Recorder& rec = world_.recorder();
+  // events_ counts every event seen; a bounded log may have let the oldest go.
+  events_ = std::max(events_, rec.dropped());
+  for (; events_ < rec.total(); ++events_) {
+    const pf::Event& e = rec.events()[events_ - rec.dropped()];
     if (out_) *out_ << stamp(e.time) << "  " << e.kind << (e.detail.empty() ? "" : ": " + e.detail) << "\n";
   }
   if (world_.scenesLoaded() != scenes_) {

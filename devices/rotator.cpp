@@ -1,5 +1,7 @@
 #include "devices/rotator.h"
 
+#include <cmath>
+
 #include "board/controls.h"
 #include "board/movement.h"
 #include "feedback/audio_manager.h"
@@ -29,6 +31,9 @@ pf::Routine Rotator::Rotate() {
     transform().setRotation(pf::nlerp(transform().rotation(), targetRotation, smooth * 10 * world().deltaTime()));
     co_await pf::nextFrame();
   }
+  // The turn stops once it is close enough; it ends exactly on its quarter, so that what it
+  // carried is let go on a cell.
+  transform().setRotation(targetRotation);
   rotationComplete.raise();
   if (charge) charge->setActive(false);
   rotating = false;
@@ -81,6 +86,9 @@ void RotatorArm::RotationComplete() {
   if (currentBlock) {
     currentBlock->setParent(&transform().root(), true);
     currentBlock->setRotation(pf::Quat::identity());
+    // Carried round through float rotations, it lands a hair beside the cell it is on.
+    const pf::Vec3 p = currentBlock->position();
+    currentBlock->setPosition({std::round(p.x), 0, std::round(p.z)});
     currentBlock.reset();
     if (_myCollider) _myCollider->setEnabled(true);
   }

@@ -317,6 +317,8 @@ int playInTerminal(const std::vector<std::string>& args, std::ostream& /*out*/, 
   GameSetup setup;
   setup.levels = std::move(pack.levels);
   GameDriver game(std::move(setup), dataDir);
+  // The status line hears each event as it comes; none is kept.
+  game.world().recorder().keepAtMost(0);
   Screen screen(colorModeFrom(std::getenv("COLORTERM"), std::getenv("TERM")));
 
   installHandlers();

@@ -82,6 +82,8 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
   setup.levels = pack.levels;
   g->game_ = std::make_unique<GameRun>(setup, dataDir, nullptr);
   pf::World& w = g->world();
+  // The window reads the services' log each frame and shows nothing of its past.
+  w.recorder().keepAtMost(256);
 
   std::string why;
   if (auto audio = MixerAudio::open(why)) {

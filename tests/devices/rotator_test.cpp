@@ -107,8 +107,10 @@ TEST(Rotator, TurnKeepsItsTimelineAndCarriesTheOtherArm) {
     pf::Transform& t = e.block->transform();
     EXPECT_TRUE(pf::sameRotation(t.rotation(), pf::Quat::identity()));
     EXPECT_EQ(t.parent(), &t.root()) << "a child of the level's root again";
-    EXPECT_TRUE(near(t.position(), e.grid, 0.01f));
-    EXPECT_FALSE(pf::samePosition(t.position(), e.grid)) << "left where the turn ended, not rounded to the grid";
+    // Let go exactly on its cell: the turn ends on its quarter and the block is put on the
+    // grid, so that a board at rest has every block on a cell (the soak found blocks left
+    // a few thousandths beside theirs).
+    EXPECT_EQ(t.position(), e.grid);
   }
   EXPECT_TRUE(pf::sameRotation(b.hub->target(), start * pf::Quat::angleAxis(90, {0, 0, 1})));
   EXPECT_EQ(eventTimes(s, "sound", "rotate").size(), 1u);
