@@ -25,6 +25,19 @@
 namespace tomeli {
 namespace {
 
+// AddressSanitizer keeps freed memory in quarantine, so resident memory tells nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryTells = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryTells = false;
+#else
+constexpr bool kMemoryTells = true;
+#endif
+#else
+constexpr bool kMemoryTells = true;
+#endif
+
 long envNumber(const char* name, long fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::strtol(v, nullptr, 10) : fallback;
@@ -87,7 +100,7 @@ TEST(Soak, RandomSwipesOverEveryLevelKeepTheBoardSound) {
   std::printf("soak: %ld swipes over %zu levels, %ld clears, resident memory %+ld KiB after the first level\n",
               swipes, pack.levels.size(), clears, growth / 1024);
   // Each level is built and played afresh: what one leaves behind would add up here.
-  EXPECT_LT(growth, 16L << 20);
+  if (kMemoryTells) EXPECT_LT(growth, 16L << 20);
 }
 
 // A long game in the terminal front-end keeps only what it shows: memory stays flat however
@@ -139,7 +152,7 @@ TEST(Soak, TheTerminalGameRunsInFlatMemory) {
   ASSERT_TRUE(DataHolder::instance);
   EXPECT_GT(DataHolder::instance->clearedLevels, 0);
   // Keeping the log grew about 270 bytes a swipe; what is left is the allocator's slack.
-  EXPECT_LT(growth, (256L << 10) + 32 * total);
+  if (kMemoryTells) EXPECT_LT(growth, (256L << 10) + 32 * total);
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ class NrbfPeerTest : public ::testing::Test {
 
     std::vector<std::string> envStore;
     for (char** e = environ; *e != nullptr; ++e)
-      if (std::strncmp(*e, "NRBF_PEER_BUILD=", 16) != 0) envStore.emplace_back(*e);
+      // The peer is not ours: no sanitizer runtime is preloaded into it.
+      if (std::strncmp(*e, "NRBF_PEER_BUILD=", 16) != 0 && std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
+        envStore.emplace_back(*e);
     envStore.push_back("NRBF_PEER_BUILD=" + dir_ + "/peer-build");
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(e.data());
