@@ -285,6 +285,8 @@ TEST(LevelText, BadFiles) {
       {withHeader("legend:\n  1 = floor obstacle\n" + g), 8, 13, "a cell is floor or obstacle, not both"},
       {withHeader("legend:\n  1 = obstacle r\n" + g), 8, 16, "only a rotator or a drop can share a cell with an obstacle"},
       {withHeader("legend:\n  1 = path r obstacle\n" + g), 8, 14, "only a rotator or a drop"},
+      {withHeader("legend:\n  1 = rotator cw door a\n" + g), 8, 18, "only an obstacle or a drop can share a cell with a rotator"},
+      {withHeader("legend:\n  1 = door a rotator cw\n" + g), 8, 14, "only an obstacle or a drop can share a cell with a rotator"},
       {withHeader("legend:\n  a = r\n" + g), 8, 3, "legend symbol 'a' is a letter"},
       {withHeader("legend:\n  . = r\n" + g), 8, 3, "legend symbol '.' is already a grid character"},
       {withHeader("legend:\n  - = r\n" + g), 8, 3, "legend symbol '-' is already a grid character"},
