@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/raster.h"
 #include "platform/draw_list.h"
 #include "scenes/level_text.h"
 
@@ -35,9 +36,17 @@ struct Shot {
   pf::DrawList list;
   pf::DrawOptions view;
   int missingGlyphRuns = 0;
+  std::vector<PaintedText> texts;  // how each text run was set
   std::vector<std::string> fontProblems;
   double time = 0;  // the game's clock at the shot
 };
+
+// Paints `world` as the window would at shot.width x shot.height into `shot`.
+// With `levels`, the heading names the level in view.
+bool paintWorld(const pf::World& world, int languageID, Shot& shot, std::string& error,
+                const std::vector<LevelDesc>* levels = nullptr);
+// Paints shot.list, already built, at shot.width x shot.height.
+bool paintList(int languageID, Shot& shot, std::string& error);
 
 // False, with the reason in `error`, when an action names no control or the game cannot run.
 bool takeScreenshot(const ShotRequest& request, Shot& shot, std::string& error);
@@ -45,6 +54,7 @@ bool takeScreenshot(const ShotRequest& request, Shot& shot, std::string& error);
 // tomeli screenshot -o FILE.png [--level N] [--file LEVEL.lvl] [--levels DIR] [--language ID]
 //   [--chooser] [--intro SECONDS] [--size WxH] then, in order: [--swipes S] [--settle]
 //   [--tap NAME] [--wait SECONDS] [--back]
+extern const char* kScreenshotUsage;
 int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tomeli::window

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/data_folder.h"
 #include "app/window/desktop_services.h"
+#include "app/window/game_picture.h"
 #include "app/window/sound.h"
 #include "board/controls.h"
 #include "progress/data_holder.h"
@@ -50,7 +52,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
     SDL_Quit();
     return nullptr;
   }
-  std::string dataDir = o.dataDir.empty() ? defaultPersistentDataFolder("tomeli") : o.dataDir;
+  const std::string dataDir = dataFolderFor(o.dataDir);
   if (dataDir.empty() || !ensureFolder(dataDir)) {
     err << "tomeli: no folder for the save file (set TOMELI_DATA_DIR or use --data)\n";
     SDL_Quit();
@@ -81,6 +83,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
   GameSetup setup;
   setup.levels = pack.levels;
   g->game_ = std::make_unique<GameRun>(setup, dataDir, nullptr);
+  g->view_.levels(&g->game_->setup().levels);
   pf::World& w = g->world();
   // The window reads the services' log each frame and shows nothing of its past.
   w.recorder().keepAtMost(256);
@@ -105,6 +108,9 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
   services->notice = show;
   services->warn = [self](const std::string& line) { self->warnOnce(line); };
   g->game_->notice = show;
+  // The picture a share attaches, painted once by this renderer into the data folder.
+  std::string pictureError;
+  if (!ensureGamePicture(*services, pictureError)) g->warnOnce("no picture to share: " + pictureError);
   w.setServices(std::move(services));
   return g;
 }
@@ -130,7 +136,7 @@ int WindowGame::languageID() const { return DataHolder::instance ? DataHolder::i
 pf::Vec2 WindowGame::toLayout(float nx, float ny) const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const pf::LayoutFit fit = pf::fitLayout(static_cast<float>(w), static_cast<float>(h));
+  const pf::LayoutFit fit = GameView::layoutFor(w, h);
   return fit.toLayout({nx * static_cast<float>(w), ny * static_cast<float>(h)});
 }
 
@@ -196,6 +202,13 @@ void WindowGame::handle(const SDL_Event& e) {
       if (e.key.repeat) break;
       const SDL_Keycode k = e.key.keysym.sym;
       if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) keys_.push_back(pf::Key::Escape);
+      // Undo, restart and a hint; the play layer waits for the board to rest on its own.
+      if (PlayLayer* p = world().findOne<PlayLayer>()) {
+        if (k == SDLK_z || k == SDLK_BACKSPACE) p->Undo();
+        if (k == SDLK_r) p->Restart();
+        if (k == SDLK_h) p->Hint();
+        if (k == SDLK_z || k == SDLK_BACKSPACE || k == SDLK_r || k == SDLK_h) quietFrames_ = 0;
+      }
       static const struct {
         SDL_Keycode sdl;
         pf::Key key;
@@ -236,7 +249,9 @@ void WindowGame::step() {
   game_->step(1);
   services().reap();
   Controls* c = w.findOne<Controls>();
-  const bool moving = !w.idle() || (c && !c->atRest()) || view_.noticeShowing(w.time());
+  const PlayLayer* play = w.findOne<PlayLayer>();
+  const bool moving =
+      !w.idle() || (c && !c->atRest()) || view_.noticeShowing(w.time()) || (play && play->busy());
   quietFrames_ = input || moving ? 0 : quietFrames_ + 1;
 }
 

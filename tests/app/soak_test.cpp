@@ -15,6 +15,7 @@
 #include "board/controls.h"
 #include "board/game_manager.h"
 #include "board/movement.h"
+#include "play/play_layer.h"
 #include "play/session.h"
 #include "progress/data_holder.h"
 #include "play/temp_folder.h"
@@ -147,6 +148,9 @@ TEST(Soak, TheTerminalGameRunsInFlatMemory) {
               "(%.1f bytes a swipe)\n",
               total, growth / 1024, static_cast<double>(growth) / (0.75 * static_cast<double>(total)));
   EXPECT_EQ(game.world().recorder().events().size(), 0u);
+  const PlayLayer* play = game.world().findOne<PlayLayer>();
+  ASSERT_TRUE(play);
+  EXPECT_LE(play->undoDepth(), PlayLayer::kMaxUndo) << "undo reaches back a bounded way";
   // The swipes were played: frames ran for them and levels were cleared.
   EXPECT_GT(game.framesStepped(), static_cast<unsigned long long>(total) * 3);
   ASSERT_TRUE(DataHolder::instance);
