@@ -68,6 +68,9 @@ pf::Routine Rotator::Rotate() {
     transform().setRotation(pf::nlerp(transform().rotation(), targetRotation, smooth * 10 * world().deltaTime()));
     co_await pf::nextFrame();
   }
+  // The turn stops once it is close enough; it ends exactly on its quarter, so that what it
+  // carried is let go on a cell.
+  transform().setRotation(targetRotation);
   rotationComplete.raise();
   swinging_ = false;
   if (charge) charge->setActive(false);

@@ -20,6 +20,12 @@ void Recorder::add(double time, std::string kind, std::string detail) {
   if (!recording) return;
   events_.push_back({time, std::move(kind), std::move(detail)});
   if (listener) listener(events_.back());
+  if (events_.size() > limit_) {
+    // Half the window goes at once, so the cost per event stays constant.
+    const size_t drop = events_.size() - limit_ / 2;
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
+    dropped_ += drop;
+  }
 }
 
 std::vector<Event> Recorder::ofKind(const std::string& kind) const {

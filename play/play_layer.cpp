@@ -148,7 +148,7 @@ void PlayLayer::attach() {
 void PlayLayer::onMove() {
   if (!board_) return;
   // The blocks have been told where to go but have not left: the board as it was.
-  history_.push_back({board_->save(), swipes_});
+  remember({board_->save(), swipes_});
   if (!haveInitial_) {
     initial_ = history_.back().state;
     haveInitial_ = true;
@@ -157,6 +157,11 @@ void PlayLayer::onMove() {
   search_.cancel();
   hideHint();
   messageUntil_ = 0;
+}
+
+void PlayLayer::remember(Step s) {
+  if (history_.size() >= kMaxUndo) history_.erase(history_.begin());
+  history_.push_back(std::move(s));
 }
 
 void PlayLayer::onWin() {
@@ -193,7 +198,7 @@ void PlayLayer::run(Pending p) {
     case Pending::restart:
       if (!haveInitial_) return;
       // Undo takes a restart back too, unless nothing was swiped to take back.
-      if (!history_.empty()) history_.push_back({board_->save(), swipes_});
+      if (!history_.empty()) remember({board_->save(), swipes_});
       restore({initial_, 0});
       // The tutorial hands the first swipes took away come back with the level.
       if (const LevelDesc* l = level()) {

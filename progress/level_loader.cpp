@@ -59,6 +59,16 @@ void LevelLoader::LoadPreviousLevel() {
   CheckButtonStatus();
 }
 
+void LevelLoader::RecordClear() {
+  if (!_data || levels.empty()) return;
+  const int next = _data->levelID + 1 >= static_cast<int>(levels.size()) ? 0 : _data->levelID + 1;
+  if (_data->clearedLevels >= next) return;
+  _data->clearedLevels = next;
+  _data->SyncCloud();
+  _data->saveData();
+  CheckButtonStatus();
+}
+
 void LevelLoader::CheckButtonStatus() {
   if (nextButton) nextButton->interactable = _data->clearedLevels != _data->levelID;
   if (previousButton) previousButton->interactable = _data->levelID != 0;

@@ -239,9 +239,11 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
         if (Localization* l = t ? t->gameObject().getComponent<Localization>() : nullptr) l->Localize();
     });
   pf::World* wp = &world;
-  // Through the live state object: this scene's own gives way when another is alive already.
-  ok.onClick.push_back([] {
-    if (DataHolder::instance) DataHolder::instance->SaveLanguage();
+  // Through a reference that knows when its object is gone: a second state object destroys
+  // itself when it is created, and its button must not call into it afterwards.
+  pf::Ref<DataHolder> state = &data;
+  ok.onClick.push_back([state] {
+    if (state) state->SaveLanguage();
   });
   ok.onClick.push_back([wp] {
     // Every text shows the language just confirmed.

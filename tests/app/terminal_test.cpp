@@ -3,6 +3,8 @@
 // with the player's intents, read back from the cells it draws.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "play/temp_folder.h"
 #include <stdlib.h>
 
@@ -370,6 +372,26 @@ TEST_F(DriverTest, FirstStartShowsTheChooserAndTheChosenLanguageStays) {
   start();
   EXPECT_FALSE(shows("Choose your language"));
   EXPECT_TRUE(shows("スワイプで"));
+}
+
+// The save folder is a plain file: the confirmed language cannot be saved, and the status
+// line says so in the player's language, once, while play goes on.
+TEST_F(DriverTest, AFailedSaveShowsOnTheStatusLineInThePlayersLanguage) {
+  const std::string good = dir_;
+  dir_ += "/plain";
+  { std::ofstream(dir_) << "x"; }
+  start();
+  for (int i = 0; i < 2; ++i) press(">");
+  press("OK");  // German
+  EXPECT_TRUE(shows("Der Fortschritt konnte nicht gespeichert werden")) << screen();
+  // Gone after a while of play, and not told again by the next failed save.
+  for (int i = 0; i < 60 * 8; ++i) d_->step();
+  EXPECT_FALSE(shows("Der Fortschritt"));
+  DataHolder::instance->saveData();
+  d_->step();
+  EXPECT_FALSE(shows("Der Fortschritt"));
+  EXPECT_FALSE(DataHolder::instance->lastSaveOk());
+  dir_ = good;
 }
 
 TEST_F(DriverTest, EveryLevelClearsByItsParSolutionOnTheArrowKeys) {
