@@ -105,7 +105,9 @@ TEST(BoardLook, EachKindOfPieceHasALookOfItsOwn) {
   const char* kinds[] = {"cube", "quad", "path", "path-rim", "target", "dot", "door", "rotator", "arm", "changer", "drop"};
   for (const char* a : kinds)
     for (const char* b : kinds)
-      if (std::string(a) < b) EXPECT_NE(&pf::meshShape(a), &pf::meshShape(b)) << a << " " << b;
+      if (std::string(a) < b) {
+        EXPECT_NE(&pf::meshShape(a), &pf::meshShape(b)) << a << " " << b;
+      }
 }
 
 TEST(BoardLook, TheTwoDoorsOfAPairShareAColourAndTwoPairsDiffer) {

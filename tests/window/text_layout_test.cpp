@@ -36,8 +36,12 @@ void expectRulesKept(const std::vector<std::string>& lines, const std::string& t
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::vector<unsigned> cps = codePoints(lines[i]);
     if (cps.empty()) continue;
-    if (i > 0) EXPECT_FALSE(neverStartsALine(cps.front())) << what << ": line " << i << " \"" << lines[i] << "\"";
-    if (i + 1 < lines.size()) EXPECT_FALSE(neverEndsALine(cps.back())) << what << ": line " << i << " \"" << lines[i] << "\"";
+    if (i > 0) {
+      EXPECT_FALSE(neverStartsALine(cps.front())) << what << ": line " << i << " \"" << lines[i] << "\"";
+    }
+    if (i + 1 < lines.size()) {
+      EXPECT_FALSE(neverEndsALine(cps.back())) << what << ": line " << i << " \"" << lines[i] << "\"";
+    }
     joined += lines[i];
   }
   for (char c : text)
