@@ -294,6 +294,11 @@ class DriverTest : public ::testing::Test {
     return buf_.text();
   }
   bool shows(const std::string& s) { return screen().find(s) != std::string::npos; }
+  static int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+  }
   void input(const InputEvent& e) {
     d_->draw(buf_);
     d_->handle(e);
@@ -663,7 +668,10 @@ TEST_F(DriverTest, UndoRestartAndHintKeysReachThePlayLayer) {
   }
   ASSERT_TRUE(play.hintShown(d)) << play.lastAction();
   EXPECT_EQ(d, Directions::right);
-  EXPECT_TRUE(shows("0 / par 2")) << screen();
+  // The status line names the level and the counter under the board counts: each once.
+  const std::string s = screen();
+  for (const char* once : {"Level 1/60", "First steps", "0 / par 2"})
+    EXPECT_EQ(occurrences(s, once), 1) << once << "\n" << s;
 }
 
 }  // namespace

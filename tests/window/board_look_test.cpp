@@ -146,6 +146,12 @@ TEST(BoardLook, TheLevelInViewIsNamedInThePlayersLanguage) {
     for (const pf::TextRun& t : shot.list.texts)
       if (t.source == "Level Heading") shown = t.text;
     EXPECT_EQ(shown, c.heading);
+    // Named once: the counter under the board says only the swipes against par.
+    const std::string title = levelTitle(loadLevelPack().levels[static_cast<size_t>(c.level)], c.language);
+    for (const pf::TextRun& t : shot.list.texts)
+      if (t.source != "Level Heading") {
+        EXPECT_EQ(t.text.find(title), std::string::npos) << t.source << ": " << t.text;
+      }
     // Not under the settings: the panel covers the board and its heading.
     r.actions = {{ShotAction::Kind::tap, "Menu", 0}};
     ASSERT_TRUE(takeScreenshot(r, shot, error)) << error;
