@@ -222,7 +222,15 @@ void drawStatus(CellBuffer& out, const Layout& l, const ViewOptions& opt) {
   const int used = out.print(1, l.statusRow, left, withFg(st, kWhite), w - 2);
   const int room = w - 2 - used - 3;
   if (room > 0) {
-    const std::string right = fitWidth(opt.statusRight, room);
+    // The key help is entries two spaces apart: it loses whole entries from its end, since a
+    // key cut in the middle says nothing. A notice is cut short.
+    std::string right = opt.statusRight;
+    if (right.find("  ") != std::string::npos)
+      while (textWidth(right) > room) {
+        const size_t cut = right.rfind("  ");
+        right.resize(cut == std::string::npos ? 0 : cut);
+      }
+    right = fitWidth(right, room);
     Style dim = withFg(st, Rgb{160, 160, 170});
     out.print(w - 1 - textWidth(right), l.statusRow, right, dim);
   }
