@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/game_manager.h"
+#include "platform/draw_list.h"
 #include "progress/level_loader.h"
 #include "scenes/game_scenes.h"
 
@@ -15,9 +16,10 @@ const Rgb kWhite{255, 255, 255};
 const Rgb kBlack{0, 0, 0};
 const Rgb kFocus{255, 214, 10};
 
-// The band of the screen between the top bar (y 840 up) and the tip (y 230 down), where
-// the board lies in the overlay layout.
-constexpr float kBandTopPx = 840, kBandBottomPx = 230;
+// The band of the screen between the top bar (y 840 up) and the counter under the board, where
+// the board lies in the overlay layout. The terminal has no heading: it names the level on
+// its status line.
+constexpr float kBandTopPx = 840, kBandBottomPx = pf::kBoardArea.y;
 
 int bandTop(int h) {
   return static_cast<int>(std::ceil((kScreenHeight - kBandTopPx) * static_cast<float>(h) / kScreenHeight));

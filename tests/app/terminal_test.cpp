@@ -24,6 +24,7 @@
 #include "app/terminal/terminal_frontend.h"
 #include "app/terminal/view.h"
 #include "board/movement.h"
+#include "platform/draw_list.h"
 #include "progress/data_holder.h"
 #include "scenes/level_text.h"
 #include "scenes/pack.h"
@@ -202,7 +203,7 @@ TEST(TerminalLayout, BoardUnderTheScreenBesideItOrAMessage) {
     int cols, rows, boardCols, boardRows;
     Layout::Mode mode;
   } cases[] = {
-      {80, 24, 10, 4, Layout::Mode::overlay},   {80, 24, 40, 14, Layout::Mode::overlay},
+      {80, 24, 10, 4, Layout::Mode::overlay},   {80, 24, 40, 13, Layout::Mode::overlay},
       {80, 24, 40, 20, Layout::Mode::tooSmall}, {120, 30, 40, 20, Layout::Mode::beside},
       {40, 13, 10, 4, Layout::Mode::overlay},   {39, 24, 10, 4, Layout::Mode::tooSmall},
       {80, 12, 10, 4, Layout::Mode::tooSmall},
@@ -225,9 +226,9 @@ TEST(TerminalLayout, BoardUnderTheScreenBesideItOrAMessage) {
     EXPECT_GE(b.y, 0);
     EXPECT_LE(b.y + b.h, c.rows - 1);
     if (l.mode == Layout::Mode::overlay) {
-      // Between the top bar and the tip.
-      EXPECT_GT(b.y, static_cast<int>(l.rowOf(850)));
-      EXPECT_LT(b.y + b.h - 1, static_cast<int>(l.rowOf(220)));
+      // Between the top bar and the counter under the board.
+      EXPECT_GT(b.y, static_cast<int>(l.rowOf(868)));
+      EXPECT_LT(b.y + b.h - 1, static_cast<int>(l.rowOf(pf::kBoardArea.y)));
     } else {
       EXPECT_GE(l.screen.x, b.x + b.w);
     }
