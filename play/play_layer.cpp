@@ -239,7 +239,7 @@ void PlayLayer::showHint(Directions d) {
   if (!l || !level_) return;
   // Where the level's own tutorial hands stand, below the board.
   auto& hand = world().create("Hint Hand", &level_->transform());
-  hand.transform().localPosition = {static_cast<float>(l->cols) / 2, 0.6f, -1};
+  hand.transform().localPosition = handSpot(*l);
   hand.addComponent<pf::SpriteRenderer>().sprite = handSprite(d);
   hand_ = &hand;
   handDir_ = d;
