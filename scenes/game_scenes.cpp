@@ -340,7 +340,7 @@ void buildPlayPanels(pf::World& w, pf::Transform& ui, PlayLink& link, pf::GameOb
   text.rect = {40, 470, 460, 120};
   text.fontSize = 30;
   link.endText = &text;
-  auto& again = button(w, end.transform(), "Play Again", {170, 300, 200, 80}, "ok", "play_again");
+  auto& again = button(w, end.transform(), "Play Again", {130, 300, 280, 80}, "ok", "play_again");
   again.onClick.push_back([&end] { end.setActive(false); });
   end.setActive(false);
   link.endPanel = &end;
