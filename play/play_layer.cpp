@@ -244,7 +244,7 @@ void PlayLayer::showHint(Directions d) {
   if (!l || !level_) return;
   // Where the level's own tutorial hands stand, below the board.
   auto& hand = world().create("Hint Hand", &level_->transform());
-  hand.transform().localPosition = {static_cast<float>(l->cols) / 2, 0.6f, -1};
+  hand.transform().localPosition = handSpot(*l);
   hand.addComponent<pf::SpriteRenderer>().sprite = handSprite(d);
   hand_ = &hand;
   handDir_ = d;
@@ -299,8 +299,8 @@ std::string PlayLayer::counterText() const {
   const LevelDesc* l = level();
   if (!l) return {};
   const int i = levelIndex();
-  std::string s = text("level") + " " + std::to_string(i + 1) + "  " + l->title + "   " + std::to_string(swipes_) +
-                  " / " + text("par") + " " + std::to_string(l->par);
+  // The heading above the board names the level; the counter says the rest.
+  std::string s = std::to_string(swipes_) + " / " + text("par") + " " + std::to_string(l->par);
   if (static_cast<size_t>(i) < records_.levels.size()) {
     const LevelRecord& r = records_.levels[static_cast<size_t>(i)];
     if (r.inPar) s += "  ★";
