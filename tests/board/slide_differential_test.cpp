@@ -175,6 +175,7 @@ struct Figures {
   int faults[kFaults] = {};
   int onOwnPath = 0;    // otherwise sound, but a block comes to rest on a path of its own colour
   int packingOnly = 0;  // the board at rest would be sound, but the line does not pack
+  int apartKept = 0;    // of these two kinds, lines that the game ends as written all the same
 };
 
 // One line of blocks in a swipe (a row for right and left, a column for up and down): where
@@ -265,13 +266,15 @@ std::string playBoard(const testing_boards::RandomBoard& b, int swipes, Figures&
     if (s.won()) s.step(150);  // what still travels comes to rest before the next level
     std::string wrong;
     for (const LineResult& r : results) {
-      if (!r.sound() || r.ownPath) continue;
+      if (!r.sound(kStopsShort)) continue;
+      const bool compared = r.sound() && !r.ownPath;
       bool same = true;
       for (auto& [m, end] : r.ends) {
-        ++f.blocksCompared;
+        f.blocksCompared += compared;
         same = same && alongOf(cellAt(m->transform().position())) == end;
       }
-      if (!same) wrong += r.text;
+      if (compared && !same) wrong += r.text;
+      f.apartKept += !compared && same;
     }
     if (!wrong.empty())
       return "seed " + std::to_string(b.seed) + ", swipes '" + history + "': the game differs from the rules as written\n" +
@@ -351,7 +354,8 @@ TEST(SlideDifferential, SoundResultsOfTheRulesAsWrittenAreKept) {
   std::cout << f.boards << " boards, " << f.swipes << " swipes, " << f.lines << " lines of blocks: " << f.soundLines
             << " sound by the rules as written (" << f.onOwnPath << " of them rest a block on a path of its colour; "
             << f.blocksCompared << " block ends compared in the others), " << f.unsoundLines << " not sound ("
-            << f.packingOnly << " of them only because the line does not pack):\n";
+            << f.packingOnly << " of them only because the line does not pack; the game ends " << f.apartKept
+            << " of the lines of these two kinds as written all the same):\n";
   for (int g = 0; g < kFaults; ++g) std::cout << "  " << f.faults[g] << " lines with " << kFaultNames[g] << "\n";
   // A generator that no longer made parseable boards, or lines the rules as written keep
   // sound, would test nothing.
