@@ -73,7 +73,6 @@ TEST(Soak, RandomSwipesOverEveryLevelKeepTheBoardSound) {
     Session s({level});
     s.world().recorder().keepAtMost(0);
     ASSERT_TRUE(s.settle());
-    const size_t blocks = s.world().findAll<Movement>().size();
     std::string played;
     for (long k = 0; k < perLevel; ++k) {
       const auto d = static_cast<Directions>(rng() % 4);
@@ -101,7 +100,9 @@ TEST(Soak, RandomSwipesOverEveryLevelKeepTheBoardSound) {
   std::printf("soak: %ld swipes over %zu levels, %ld clears, resident memory %+ld KiB after the first level\n",
               swipes, pack.levels.size(), clears, growth / 1024);
   // Each level is built and played afresh: what one leaves behind would add up here.
-  if (kMemoryTells) EXPECT_LT(growth, 16L << 20);
+  if (kMemoryTells) {
+    EXPECT_LT(growth, 16L << 20);
+  }
 }
 
 // A long game in the terminal front-end keeps only what it shows: memory stays flat however
@@ -156,7 +157,9 @@ TEST(Soak, TheTerminalGameRunsInFlatMemory) {
   ASSERT_TRUE(DataHolder::instance);
   EXPECT_GT(DataHolder::instance->clearedLevels, 0);
   // Keeping the log grew about 270 bytes a swipe; what is left is the allocator's slack.
-  if (kMemoryTells) EXPECT_LT(growth, (256L << 10) + 32 * total);
+  if (kMemoryTells) {
+    EXPECT_LT(growth, (256L << 10) + 32 * total);
+  }
 }
 
 }  // namespace

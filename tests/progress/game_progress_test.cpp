@@ -284,7 +284,9 @@ TEST_F(GameScene, AButtonPressedAtAnyFrameOfTheClearKeepsTheClear) {
       // A press before the clear leaves the level uncleared; from the clear on, it is kept.
       const int reached = won || moved ? std::max(p.save.clearedLevels, p.save.levelID + 1)
                                        : p.save.clearedLevels;
-      if (button(p.button).interactable) ASSERT_TRUE(button(p.button).press());
+      if (button(p.button).interactable) {
+        ASSERT_TRUE(button(p.button).press());
+      }
       step(1);
       if (won && !moved) {
         EXPECT_EQ(data().levelID, p.afterPress) << "a press during the clear takes effect";
