@@ -73,19 +73,26 @@ TEST(SolverTest, ReportsNoSolutionWhenTheTargetIsWalledOff) {
   EXPECT_TRUE(r.solution.empty());
 }
 
+// A board the files refuse: a red block standing on its own path '1', which the changer
+// '%' (red until a block gives it its colour) repaints through the drop '!'.
+::testing::AssertionResult redBlockOnItsPath(const std::string& grid, LevelDesc& out) {
+  ParseResult parsed = parseLevel(
+      "title: T\npar: 1\nbase: #101010\nconnector: #808080\ncolor r: #ff0000\ncolor b: #0000ff\n"
+      "legend:\n  1 = path r\n  % = changer r\n  ! = obstacle drop % -> 1\ngrid:\n" + grid,
+      "broken.lvl");
+  if (!parsed.level) return ::testing::AssertionFailure() << (parsed.errors.empty() ? "" : parsed.errors[0].text());
+  out = *parsed.level;
+  for (Cell& c : out.cells)
+    if (c.has(PieceKind::path)) c.pieces.push_back(Piece{PieceKind::block, 'r', {}});
+  return ::testing::AssertionSuccess();
+}
+
 TEST(SolverTest, ReportsABrokenBoardWithTheSwipesThatReachIt) {
   // The files refuse a block on a path; a board built another way can still have one. Here
   // a red block stands on its own path, boxed in, and blue gives the changer its colour on
   // the first swipe right: the drop repaints the path under the red block.
-  ParseResult parsed = parseLevel(
-      "title: T\npar: 1\nbase: #101010\nconnector: #808080\ncolor r: #ff0000\ncolor b: #0000ff\n"
-      "legend:\n  1 = path r\n  % = changer r\n  ! = obstacle drop % -> 1\n"
-      "grid:\n#####!\n#b..%#\n##1###\n#B...#\n######\n",
-      "broken.lvl");
-  ASSERT_TRUE(parsed.level) << (parsed.errors.empty() ? "" : parsed.errors[0].text());
-  LevelDesc level = *parsed.level;
-  for (Cell& c : level.cells)
-    if (c.has(PieceKind::path)) c.pieces.push_back(Piece{PieceKind::block, 'r', {}});
+  LevelDesc level;
+  ASSERT_TRUE(redBlockOnItsPath("#####!\n#b..%#\n##1###\n#B...#\n######\n", level));
   SolveResult r = solveLevel(level);
   ASSERT_EQ(r.outcome, SolveResult::Outcome::broken) << r.note;
   EXPECT_EQ(r.solution, "R");
@@ -96,15 +103,8 @@ TEST(SolverTest, ReportsABrokenBoardWithTheSwipesThatReachIt) {
 TEST(SolverTest, TheWholeSpaceIsCheckedNotOnlyTheWayToTheFirstClear) {
   // Up clears the level at once; down then right puts blue on the changer, whose drop
   // repaints the path under the boxed-in red block. Only the whole search finds that.
-  ParseResult parsed = parseLevel(
-      "title: T\npar: 1\nbase: #101010\nconnector: #808080\ncolor r: #ff0000\ncolor b: #0000ff\n"
-      "legend:\n  1 = path r\n  % = changer r\n  ! = obstacle drop % -> 1\n"
-      "grid:\n#######!\n#B....##\n#.###.##\n#b#1#.##\n#.%#..##\n########\n",
-      "late.lvl");
-  ASSERT_TRUE(parsed.level) << (parsed.errors.empty() ? "" : parsed.errors[0].text());
-  LevelDesc level = *parsed.level;
-  for (Cell& c : level.cells)
-    if (c.has(PieceKind::path)) c.pieces.push_back(Piece{PieceKind::block, 'r', {}});
+  LevelDesc level;
+  ASSERT_TRUE(redBlockOnItsPath("#######!\n#B....##\n#.###.##\n#b#1#.##\n#.%#..##\n########\n", level));
   SolveResult first = solveLevel(level);
   EXPECT_EQ(first.outcome, SolveResult::Outcome::solved);
   EXPECT_EQ(first.solution, "U");
