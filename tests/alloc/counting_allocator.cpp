@@ -4,17 +4,23 @@
 #include <new>
 
 namespace alloctest {
-thread_local bool counting = false;
-thread_local size_t allocations = 0;
+bool& counting() {
+  static thread_local bool on = false;
+  return on;
+}
+size_t& allocations() {
+  static thread_local size_t n = 0;
+  return n;
+}
 }  // namespace alloctest
 
 namespace {
 void* take(std::size_t n) {
-  if (alloctest::counting) ++alloctest::allocations;
+  if (alloctest::counting()) ++alloctest::allocations();
   return std::malloc(n ? n : 1);
 }
 void* takeAligned(std::size_t n, std::align_val_t a) {
-  if (alloctest::counting) ++alloctest::allocations;
+  if (alloctest::counting()) ++alloctest::allocations();
   const std::size_t align = static_cast<std::size_t>(a);
   return std::aligned_alloc(align, (n + align - 1) / align * align);
 }

@@ -6,16 +6,18 @@
 
 namespace alloctest {
 
-extern thread_local bool counting;
-extern thread_local size_t allocations;
+// This thread's switch and count. Functions rather than extern thread_local variables: the
+// sanitizer builds mis-resolve those across translation units.
+bool& counting();
+size_t& allocations();
 
 struct CountAllocations {
   CountAllocations() {
-    allocations = 0;
-    counting = true;
+    allocations() = 0;
+    counting() = true;
   }
-  ~CountAllocations() { counting = false; }
-  size_t count() const { return allocations; }
+  ~CountAllocations() { counting() = false; }
+  size_t count() const { return allocations(); }
 };
 
 }  // namespace alloctest
