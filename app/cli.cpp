@@ -40,9 +40,11 @@ const char* kUsage =
     "                                     script (wait S, swipe RUL, tap NAME, key back,\n"
     "                                     settle, pause, resume, quit) and print what it does\n"
     "  solve FILE [--max-swipes N]        the shortest clearing swipes of a level, by a\n"
-    "                                     breadth-first search on the real game\n"
-    "  check [DIR]                        parse, build and solve every level of the pack (or\n"
-    "                                     of DIR) and compare each par with the optimum\n"
+    "                                     breadth-first search on the real game, and how hard\n"
+    "                                     it is (states, dead ends, losing first swipes)\n"
+    "  check [DIR] [--table]              parse, build and map every level of the pack (or\n"
+    "                                     of DIR), compare each par with the optimum, refuse\n"
+    "                                     twins; --table prints the pack's difficulty table\n"
     "  help                               this text\n";
 
 std::string seconds(double t) {
