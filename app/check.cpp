@@ -19,15 +19,6 @@
 namespace tomeli {
 
 namespace {
-const char* outcomeName(SolveResult::Outcome o) {
-  switch (o) {
-    case SolveResult::Outcome::solved: return "solved";
-    case SolveResult::Outcome::noSolution: return "no solution";
-    case SolveResult::Outcome::gaveUp: return "gave up";
-  }
-  return "?";
-}
-
 bool parseLimit(const std::string& s, int& out) {
   try {
     size_t used = 0;

@@ -45,6 +45,9 @@ const char* kUsage =
     "  check [DIR] [--table]              parse, build and map every level of the pack (or\n"
     "                                     of DIR), compare each par with the optimum, refuse\n"
     "                                     twins; --table prints the pack's difficulty table\n"
+    "  generate --out DIR [--pieces MIX] [--size CxR] [--colours N] [--blocks N]\n"
+    "           [--par MIN-MAX] [--seed N] [--count N]\n"
+    "                                     write fresh levels, each proved on the real game\n"
     "  help                               this text\n";
 
 std::string seconds(double t) {
@@ -198,6 +201,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (cmd == "run-script") return runScript(rest, out, err);
   if (cmd == "solve") return solveCommand(rest, out, err);
   if (cmd == "check") return checkCommand(rest, out, err);
+  if (cmd == "generate") return generateCommand(rest, out, err);
   if (cmd == "play") {
     // The window when there is a display; the terminal on request, or when there is none.
     std::vector<std::string> playArgs;

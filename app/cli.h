@@ -19,6 +19,9 @@ int playScript(const std::vector<std::string>& args, std::ostream& out, std::ost
 int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// tomeli generate --out DIR [--pieces ...] [--seed N] ...
+int generateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tomeli

@@ -1,6 +1,7 @@
 #include "play/state_graph.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -8,10 +9,12 @@
 
 #include "board/board_invariants.h"
 #include "board/controls.h"
+#include "board/movement.h"
 #include "devices/color_grabber.h"
 #include "devices/rotator.h"
 #include "play/board_state.h"
 #include "play/session.h"
+#include "scenes/board_text.h"
 #include "platform/render.h"
 
 namespace tomeli {
@@ -59,6 +62,15 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
     if (!v.empty()) g.broken = (path.empty() ? "at start" : "after " + path) + ": " + v.front();
   };
   checkBoard("");
+  std::vector<char> colours;  // palette letter by block
+  for (auto& m : session->controls()->blocks) colours.push_back(paletteLetter(level, m->myColor, 0));
+  auto keep = [&](const BoardState& st) {
+    if (!limits.keepBlocks) return;
+    std::vector<RestBlock> at;
+    for (size_t i = 0; i < st.blocks.size(); ++i)
+      at.push_back({static_cast<int>(std::lround(st.blocks[i].x)), static_cast<int>(std::lround(st.blocks[i].z)), colours[i]});
+    g.blocks.push_back(std::move(at));
+  };
 
   // States in discovery order with the swipes that first reached them; the index is the id.
   std::vector<BoardState> states;
@@ -66,6 +78,7 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   std::unordered_map<std::string, int> ids;
   ids.emplace(live->key(live->save()), 0);
   states.push_back(live->save());
+  keep(states.back());
   paths.emplace_back();
   g.next.push_back({});
   g.depth.push_back(0);
@@ -94,6 +107,7 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
         return finish(StateGraph::Outcome::gaveUp);
       }
       checkBoard(path);
+      keep(child);
       states.push_back(std::move(child));
       paths.push_back(path);
       g.next.push_back({});

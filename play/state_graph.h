@@ -16,6 +16,13 @@ namespace tomeli {
 struct ExploreLimits {
   size_t maxStates = 200000;  // give up beyond this many states
   bool checkBoards = true;    // check every rest state with boardAtRestViolations
+  bool keepBlocks = false;    // keep where the blocks rest in every state
+};
+
+// A block at rest: its cell in board coordinates and its palette letter (0 if none matches).
+struct RestBlock {
+  int x = 0, z = 0;
+  char colour = 0;
 };
 
 struct StateGraph {
@@ -26,6 +33,7 @@ struct StateGraph {
   // swipe leads to, or kCleared.
   std::vector<std::array<int, 4>> next;
   std::vector<int> depth;     // swipes from the start
+  std::vector<std::vector<RestBlock>> blocks;  // by state, when kept
   std::string broken;         // the first broken rest board met: "after RUL: two blocks on ..."
   std::string note;           // why it gave up
   double seconds = 0;
