@@ -48,6 +48,8 @@ const char* kUsage =
     "  generate --out DIR [--pieces MIX] [--size CxR] [--colours N] [--blocks N]\n"
     "           [--par MIN-MAX] [--seed N] [--count N]\n"
     "                                     write fresh levels, each proved on the real game\n"
+    "  daily [--date YYYY-MM-DD] [--out FILE]\n"
+    "                                     the day's puzzle, the same for every player\n"
     "  help                               this text\n";
 
 std::string seconds(double t) {
@@ -202,6 +204,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (cmd == "solve") return solveCommand(rest, out, err);
   if (cmd == "check") return checkCommand(rest, out, err);
   if (cmd == "generate") return generateCommand(rest, out, err);
+  if (cmd == "daily") return dailyCommand(rest, out, err);
   if (cmd == "play") {
     // The window when there is a display; the terminal on request, or when there is none.
     std::vector<std::string> playArgs;

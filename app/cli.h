@@ -21,6 +21,8 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
 // tomeli generate --out DIR [--pieces ...] [--seed N] ...
 int generateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// tomeli daily [--date YYYY-MM-DD] [--out FILE]: the day's puzzle
+int dailyCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -10,6 +10,7 @@
 #include "app/cli.h"
 #include "app/progress_bar.h"
 #include "play/canonical.h"
+#include "play/daily.h"
 #include "play/generator.h"
 #include "scenes/pack.h"
 
@@ -148,6 +149,42 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
       << " twins\n";
   if (!st.lastBroken.empty()) out << "last broken board " << st.lastBroken << "\n";
   return static_cast<long>(written.size()) == count ? 0 : 3;
+}
+
+int dailyCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  LocalDate date = today();
+  std::string file;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--date" && i + 1 < args.size()) {
+      auto d = parseDate(args[++i]);
+      if (!d) {
+        err << "tomeli daily: --date takes a calendar day, YYYY-MM-DD\n";
+        return 2;
+      }
+      date = *d;
+    } else if (args[i] == "--out" && i + 1 < args.size()) {
+      file = args[++i];
+    } else {
+      err << "usage: tomeli daily [--date YYYY-MM-DD] [--out FILE.lvl]\n";
+      return 2;
+    }
+  }
+  DailyPuzzle puzzle(date);
+  while (!puzzle.step(1.0)) {
+  }
+  const GeneratedLevel& g = puzzle.level();
+  if (file.empty()) {
+    out << g.text;
+  } else {
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f << g.text;
+    if (!f.flush()) {
+      err << "tomeli daily: cannot write " << file << "\n";
+      return 1;
+    }
+  }
+  out << "# " << date.text() << ": par " << g.level.par << ", " << difficultyLine(g.difficulty) << "\n";
+  return 0;
 }
 
 }  // namespace tomeli

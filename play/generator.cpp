@@ -124,8 +124,9 @@ Generator::Layout Generator::draw() {
 }
 
 std::string Generator::text(const Layout& b, int par) const {
-  std::string t = "title: " + options_.titlePrefix + " " + std::to_string(options_.seed) + "-" +
-                  std::to_string(serial_) + "\npar: " + std::to_string(par) +
+  const std::string title = !options_.title.empty() ? options_.title
+                            : options_.titlePrefix + " " + std::to_string(options_.seed) + "-" + std::to_string(serial_);
+  std::string t = "title: " + title + "\npar: " + std::to_string(par) +
                   "\nstyle: slide\nbase: #1d3557\nconnector: #a8dadc\n";
   for (int i = 0; i < options_.colours; ++i) t += "color " + std::string(1, kPalette[i].letter) + ": " + kPalette[i].hex + "\n";
   if (!b.legend.empty()) {

@@ -36,7 +36,8 @@ struct GenerateOptions {
   int parMin = 8, parMax = 12;
   uint64_t seed = 1;
   size_t maxStates = 5000;  // a candidate with a larger graph is dropped unproved
-  std::string titlePrefix = "Generated";
+  std::string titlePrefix = "Generated";  // titles read "Generated <seed>-<n>"
+  std::string title;                      // or this one for every level, when given
 };
 
 // Parses "obstacles,paths,doors" (also "plain": no obstacles) into the options; false and

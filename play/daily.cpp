@@ -1,0 +1,101 @@
+#include "play/daily.h"
+
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+
+#include "progress/save_file.h"
+
+namespace tomeli {
+
+std::string LocalDate::text() const {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+  return buf;
+}
+
+LocalDate today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::optional<LocalDate> parseDate(const std::string& text) {
+  int y = 0, m = 0, d = 0;
+  char tail = 0;
+  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return std::nullopt;
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > days[m - 1] + (m == 2 && leap ? 1 : 0)) return std::nullopt;
+  return LocalDate{y, m, d};
+}
+
+GenerateOptions dailyOptions(const LocalDate& date) {
+  GenerateOptions o;
+  o.obstacles = o.paths = true;
+  o.changers = date.day % 2 == 0;  // every other day a changer joins the mix
+  o.cols = o.rows = 6;
+  o.colours = 2;
+  o.blocks = 3;
+  o.parMin = 7;
+  o.parMax = 11;
+  o.seed = static_cast<uint64_t>(date.year) * 10000 + static_cast<uint64_t>(date.month) * 100 +
+           static_cast<uint64_t>(date.day);
+  o.title = "Daily " + date.text();
+  return o;
+}
+
+DailyPuzzle::DailyPuzzle(const LocalDate& date) : date_(date), generator_(dailyOptions(date)) {}
+
+bool DailyPuzzle::step(double seconds) {
+  if (!ready_) ready_ = generator_.step(seconds);
+  return ready_;
+}
+
+std::future<GeneratedLevel> dailyLevelAsync(const LocalDate& date) {
+  return std::async(std::launch::async, [date] {
+    DailyPuzzle p(date);
+    while (!p.step(1.0)) {
+    }
+    return p.level();
+  });
+}
+
+DailyRecords::DailyRecords(std::string folder) : path_(std::move(folder) + "/daily.txt") {
+  FileRead r = readFileBounded(path_);
+  if (r.status != ReadStatus::ok) return;
+  std::istringstream in(std::string(r.bytes.begin(), r.bytes.end()));
+  for (std::string line; std::getline(in, line);) {
+    char date[16] = {};
+    int swipes = 0;
+    char tail = 0;
+    if (std::sscanf(line.c_str(), "%10s %d%c", date, &swipes, &tail) != 2 || swipes < 1 || !parseDate(date)) continue;
+    best_[date] = swipes;
+  }
+}
+
+std::optional<int> DailyRecords::best(const LocalDate& date) const {
+  auto it = best_.find(date.text());
+  if (it == best_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool DailyRecords::recordClear(const LocalDate& date, int swipes) {
+  if (swipes < 1) return true;
+  auto [it, fresh] = best_.emplace(date.text(), swipes);
+  if (!fresh && it->second <= swipes) return true;
+  it->second = swipes;
+  std::string text = "# The daily puzzle: the fewest swipes that cleared each day's level.\n";
+  for (auto& [d, n] : best_) text += d + " " + std::to_string(n) + "\n";
+  return writeFileAtomically(path_, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::string DailyRecords::mark(int swipes, int par) {
+  if (swipes < 1 || par < 1) return "";
+  if (swipes <= par) return "★★★";
+  if (2 * swipes <= 3 * par) return "★★";
+  return "★";
+}
+
+}  // namespace tomeli

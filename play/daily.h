@@ -1,0 +1,70 @@
+// The daily puzzle: one level a day, generated from the local date alone, so every player
+// gets the same level on the same day on any machine. The generator draws from the engine's
+// own seeded source (no standard distribution, whose numbers differ between standard
+// libraries) and proves on the deterministic game; rotators stay out of the mix, since a turn
+// goes through sines and cosines that two maths libraries need not round alike.
+//
+// The level is generated off the frame: step() works for a time budget and can be called once
+// a frame where there are no threads (the browser), or run on a thread with
+// dailyLevelAsync(). Until the player-comforts records arrive, the daily's best count lives in
+// a small file of its own beside the save, "daily.txt".
+#pragma once
+#include <future>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "play/generator.h"
+
+namespace tomeli {
+
+struct LocalDate {
+  int year = 1970, month = 1, day = 1;
+  std::string text() const;  // "2026-12-24"
+  friend bool operator<(const LocalDate& a, const LocalDate& b) { return a.text() < b.text(); }
+};
+
+LocalDate today();  // the device's local date
+// "YYYY-MM-DD" with a real calendar day, or nothing.
+std::optional<LocalDate> parseDate(const std::string& text);
+
+// What the day's level is made of; the seed comes from the date alone.
+GenerateOptions dailyOptions(const LocalDate& date);
+
+class DailyPuzzle {
+ public:
+  explicit DailyPuzzle(const LocalDate& date);
+  // Works for about `seconds` (one board at least); true once the level is ready.
+  bool step(double seconds);
+  bool ready() const { return ready_; }
+  const GeneratedLevel& level() const { return generator_.level(); }
+  const LocalDate& date() const { return date_; }
+
+ private:
+  LocalDate date_;
+  Generator generator_;
+  bool ready_ = false;
+};
+
+// The day's level generated on a thread of its own.
+std::future<GeneratedLevel> dailyLevelAsync(const LocalDate& date);
+
+// The player's daily results: the fewest swipes that cleared each day's level.
+class DailyRecords {
+ public:
+  // Reads `folder`/daily.txt; a missing or damaged file reads as no results (a damaged line
+  // is skipped, the rest are kept).
+  explicit DailyRecords(std::string folder);
+  std::optional<int> best(const LocalDate& date) const;
+  // Keeps `swipes` if it beats the day's best, and writes the file atomically; false when
+  // the write failed (the result stays in memory).
+  bool recordClear(const LocalDate& date, int swipes);
+  // "★★★" at par, "★★" within half as many again, "★" for any clear; empty before a clear.
+  static std::string mark(int swipes, int par);
+
+ private:
+  std::string path_;
+  std::map<std::string, int> best_;
+};
+
+}  // namespace tomeli
