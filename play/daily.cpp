@@ -1,9 +1,11 @@
 #include "play/daily.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <sstream>
 
+#include "play/instances_aside.h"
 #include "progress/save_file.h"
 
 namespace tomeli {
@@ -96,6 +98,39 @@ std::string DailyRecords::mark(int swipes, int par) {
   if (swipes <= par) return "★★★";
   if (2 * swipes <= 3 * par) return "★★";
   return "★";
+}
+
+DailyGame::DailyGame(const std::string& dataFolder, const LocalDate& date, bool threaded)
+    : date_(date), records_(dataFolder) {
+  if (threaded)
+    pending_ = dailyLevelAsync(date);
+  else
+    stepped_ = std::make_unique<DailyPuzzle>(date);
+}
+
+void DailyGame::tick() {
+  if (level_ || !stepped_) return;
+  InstancesAside aside;
+  if (stepped_->step(0.004)) {
+    level_ = stepped_->level();
+    stepped_.reset();
+  }
+}
+
+const LevelDesc* DailyGame::level() {
+  if (!level_ && pending_.valid() && pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    level_ = pending_.get();
+  return level_ ? &level_->level : nullptr;
+}
+
+void DailyGame::cleared(int swipes) { records_.recordClear(date_, swipes); }
+
+std::string DailyGame::status() {
+  std::string s = date_.text();
+  if (!level()) return s + "  …";
+  s += "  par " + std::to_string(level_->level.par);
+  if (auto best = records_.best(date_)) s += "  best " + std::to_string(*best) + " " + DailyRecords::mark(*best, level_->level.par);
+  return s;
 }
 
 }  // namespace tomeli

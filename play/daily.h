@@ -11,10 +11,12 @@
 #pragma once
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "play/generator.h"
+#include "scenes/daily_source.h"
 
 namespace tomeli {
 
@@ -65,6 +67,24 @@ class DailyRecords {
  private:
   std::string path_;
   std::map<std::string, int> best_;
+};
+
+// The daily puzzle as the game scene's Daily button sees it: the level made on a thread, or
+// a few milliseconds a frame when `threaded` is false, and the records beside the save.
+class DailyGame : public DailySource {
+ public:
+  DailyGame(const std::string& dataFolder, const LocalDate& date, bool threaded);
+  void tick() override;
+  const LevelDesc* level() override;
+  void cleared(int swipes) override;
+  std::string status() override;
+
+ private:
+  LocalDate date_;
+  DailyRecords records_;
+  std::future<GeneratedLevel> pending_;
+  std::unique_ptr<DailyPuzzle> stepped_;
+  std::optional<GeneratedLevel> level_;
 };
 
 }  // namespace tomeli

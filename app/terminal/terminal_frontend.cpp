@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "app/terminal/game_driver.h"
+#include "play/daily.h"
 #include "progress/save_file.h"
 #include "scenes/pack.h"
 
@@ -315,6 +316,7 @@ int playInTerminal(const std::vector<std::string>& args, std::ostream& /*out*/, 
 
   GameSetup setup;
   setup.levels = std::move(pack.levels);
+  setup.daily = std::make_shared<DailyGame>(dataDir, today(), true);
   GameDriver game(std::move(setup), dataDir);
   Screen screen(colorModeFrom(std::getenv("COLORTERM"), std::getenv("TERM")));
 
