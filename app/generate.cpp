@@ -21,7 +21,8 @@ namespace {
 const char* kGenerateUsage =
     "usage: tomeli generate --out DIR [--pieces obstacles,paths,doors,rotators,changers|plain]\n"
     "                       [--size COLSxROWS] [--colours N] [--blocks N] [--par MIN-MAX]\n"
-    "                       [--seed N] [--count N] [--max-states N] [--attempts N]\n";
+    "                       [--seed N] [--count N] [--min-states N] [--max-states N]\n"
+    "                       [--attempts N] [--verbose: the last board that broke, to stderr]\n";
 
 bool parseNumber(const std::string& s, long lo, long hi, long& out) {
   try {
@@ -46,6 +47,7 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
   GenerateOptions o;
   std::string dir;
   long count = 1, attempts = 100000;
+  bool verbose = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
@@ -53,6 +55,10 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
     long x = 0, y = 0;
     std::string error;
     bool ok = hasValue;
+    if (a == "--verbose") {
+      verbose = true;
+      continue;
+    }
     if (a == "--out") dir = v;
     else if (a == "--pieces") ok = ok && parsePieceMix(v, o, error);
     else if (a == "--size") ok = ok && parsePair(v, 'x', 3, kMaxGridSize - 2, x, y), o.cols = static_cast<int>(x), o.rows = static_cast<int>(y);
@@ -62,6 +68,7 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
     else if (a == "--seed") ok = ok && parseNumber(v, 0, 2147483647, x), o.seed = static_cast<uint64_t>(x);
     else if (a == "--count") ok = ok && parseNumber(v, 1, 1000, count);
     else if (a == "--max-states") ok = ok && parseNumber(v, 10, 2000000, x), o.maxStates = static_cast<size_t>(x);
+    else if (a == "--min-states") ok = ok && parseNumber(v, 0, 2000000, x), o.minStates = static_cast<size_t>(x);
     else if (a == "--attempts") ok = ok && parseNumber(v, 1, 100000000, attempts);
     else {
       err << "tomeli generate: unexpected argument '" << a << "'\n" << kGenerateUsage;
@@ -145,9 +152,12 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
   out << written.size() << " level" << (written.size() == 1 ? "" : "s") << " (" << pieceMixName(o) << ", par "
       << o.parMin << "-" << o.parMax << ") in " << static_cast<long>(secs * 10) / 10.0 << " s: " << st.candidates
       << " boards mapped, " << st.proofs << " levels proved; dropped " << st.broken << " that break the board, "
-      << st.tooLarge << " too large to map, " << st.tooShallow << " with nothing at that distance, " << st.twins
+      << st.tooLarge << " too large to map, " << st.tooSmall << " too small, " << st.tooShallow << " with nothing at that distance, " << st.twins
       << " twins\n";
-  if (!st.lastBroken.empty()) out << "last broken board " << st.lastBroken << "\n";
+  if (!st.lastBroken.empty()) {
+    out << "last broken board " << st.lastBroken << "\n";
+    if (verbose) err << st.lastBrokenText;
+  }
   return static_cast<long>(written.size()) == count ? 0 : 3;
 }
 

@@ -2,6 +2,7 @@
 // default 6 x 6 board with two colours and three blocks.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "play/generator.h"
@@ -21,6 +22,7 @@ void BM_Generate(benchmark::State& state) {
   constexpr int kLevels = 5, kMaxBoards = 60;
   size_t levels = 0, boards = 0;
   uint64_t seed = 1;
+  const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     o.seed = seed++;
     Generator g(o);
@@ -29,7 +31,8 @@ void BM_Generate(benchmark::State& state) {
     boards += g.stats().candidates;
   }
   state.SetLabel(pieceMixName(o));
-  state.counters["levels_per_min"] = benchmark::Counter(static_cast<double>(levels) * 60.0, benchmark::Counter::kIsRate);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  state.counters["levels_per_min"] = static_cast<double>(levels) * 60.0 / seconds;
   state.counters["boards_per_level"] = levels ? static_cast<double>(boards) / static_cast<double>(levels) : 0.0;
 }
 BENCHMARK(BM_Generate)->DenseRange(0, 5)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

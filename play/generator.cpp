@@ -172,6 +172,11 @@ bool Generator::attempt() {
   if (!g.broken.empty()) {
     ++stats_.broken;
     stats_.lastBroken = g.broken;
+    stats_.lastBrokenText = text(probe, 1);
+    return false;
+  }
+  if (g.next.size() < options_.minStates) {
+    ++stats_.tooSmall;
     return false;
   }
 
@@ -213,10 +218,20 @@ bool Generator::attempt() {
   limits.keepBlocks = false;
   limits.maxStates = options_.maxStates * 4;
   const StateGraph proof = exploreLevel(*level.level, limits);
-  if (proof.outcome != StateGraph::Outcome::complete || !proof.broken.empty()) return false;
+  if (!proof.broken.empty()) {
+    ++stats_.broken;
+    stats_.lastBroken = proof.broken;
+    stats_.lastBrokenText = text(finished, 1);
+    return false;
+  }
+  if (proof.outcome != StateGraph::Outcome::complete) return false;
   const Difficulty d = measureGraph(proof);
   const int par = static_cast<int>(d.solution.size());
   if (!d.solvable || par < options_.parMin || par > options_.parMax) return false;
+  if (d.states < options_.minStates) {
+    ++stats_.tooSmall;
+    return false;
+  }
   found_.text = text(finished, par);
   found_.level = *level.level;
   found_.level.par = par;

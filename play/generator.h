@@ -36,6 +36,7 @@ struct GenerateOptions {
   int parMin = 8, parMax = 12;
   uint64_t seed = 1;
   size_t maxStates = 5000;  // a candidate with a larger graph is dropped unproved
+  size_t minStates = 0;     // a level with fewer reachable states is dropped
   std::string titlePrefix = "Generated";  // titles read "Generated <seed>-<n>"
   std::string title;                      // or this one for every level, when given
 };
@@ -54,9 +55,12 @@ struct GeneratedLevel {
 
 struct GeneratorStats {
   // Boards drawn and mapped; of them, dropped because they can break the board, map to too
-  // many states, reach no state at the range's distance, or make a twin; and levels proved.
-  size_t candidates = 0, broken = 0, tooLarge = 0, tooShallow = 0, twins = 0, proofs = 0;
-  std::string lastBroken;  // what broke the last board dropped for it
+  // many states or too few, reach no state at the range's distance, or make a twin; and
+  // levels proved.
+  size_t candidates = 0, broken = 0, tooLarge = 0, tooSmall = 0, tooShallow = 0, twins = 0, proofs = 0;
+  std::string lastBroken;      // what broke the last board dropped for it
+  std::string lastBrokenText;  // and that board as a level file (a board mapped without
+                               // targets carries one, laid on a free cell for the format)
 };
 
 // Steps a search; one call proves at most a few candidates, so a caller without threads
