@@ -11,6 +11,7 @@
 #include "play/canonical.h"
 #include "play/session.h"
 #include "play/solver.h"
+#include "play/state_graph.h"
 #include "scenes/pack.h"
 
 namespace tomeli {
@@ -89,12 +90,26 @@ TEST(PackTest, EveryParIsTheOptimumAndItsSwipesClearTheLevel) {
     ASSERT_EQ(r.outcome, SolveResult::Outcome::solved) << "nothing within par " << level.par << " " << r.note;
     EXPECT_EQ(static_cast<int>(r.solution.size()), level.par) << "a shorter way: " << r.solution;
     EXPECT_EQ(wonAfter(level, r.solution), level.par - 1) << "replaying " << r.solution;
+    // The last twenty are long and wide: at least twelve swipes and a thousand rest states
+    // (the solver's count up to the optimum is a lower bound; the whole graph settles it).
+    if (i + 20 >= pack.levels.size()) {
+      EXPECT_GE(level.par, 12);
+      if (r.states < 1000) EXPECT_GE(exploreLevel(level).next.size(), 1000u);
+    }
   }
 }
 
 TEST(PackTest, DifficultyRisesThroughThePack) {
   const std::vector<LevelDesc>& levels = shippedPack().levels;
-  ASSERT_GE(levels.size(), 60u);
+  ASSERT_GE(levels.size(), 100u);
+  // The fewest swipes of each stretch of ten never falls from one stretch to the next.
+  int floor = 0;
+  for (size_t from = 0; from < levels.size(); from += 10) {
+    int least = 1 << 30;
+    for (size_t i = from; i < std::min(levels.size(), from + 10); ++i) least = std::min(least, levels[i].par);
+    EXPECT_GE(least, floor) << "levels " << from + 1 << " to " << from + 10;
+    floor = std::max(floor, least);
+  }
   for (size_t i = 10; i < levels.size(); ++i) EXPECT_GE(levels[i].par, 4) << "level " << i << " " << levels[i].file;
   for (size_t i = levels.size() - 15; i < levels.size(); ++i)
     EXPECT_GE(levels[i].par, 8) << "level " << i << " " << levels[i].file;
