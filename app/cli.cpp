@@ -1,6 +1,7 @@
 #include "app/cli.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -29,9 +30,9 @@ const char* kUsage =
     "commands:\n"
     "  play-script FILE --swipes SWIPES   play a level file headless; SWIPES is a string of\n"
     "                                     R, L, U, D (right, left, up, down)\n"
-    "  play [--data DIR] [--levels DIR]   play the game: in a window when there is a display\n"
-    "       [--size WxH] [--terminal]     (mouse or touch swipes, arrows, Esc is back), else\n"
-    "                                     in this terminal (arrows or WASD swipe, Tab and\n"
+    "  play [--terminal] [--data DIR]     play the game: in a window when there is a display\n"
+    "       [--levels DIR] [--size WxH]   (mouse or touch swipes, arrows, Esc is back), else\n"
+    "       [--software]                  in this terminal (arrows or WASD swipe, Tab and\n"
     "                                     Enter press buttons, Esc is back, q quits)\n"
     "  screenshot -o FILE.png [--level N] [--swipes S] [--tap NAME] [--wait S] ...\n"
     "                                     render a moment of the game headless to a PNG\n"
@@ -50,7 +51,7 @@ const char* kUsage =
     "                                     write fresh levels, each proved on the real game\n"
     "  daily [--date YYYY-MM-DD] [--out FILE]\n"
     "                                     the day's puzzle, the same for every player\n"
-    "  help                               this text\n";
+    "  help                               this text; every command also takes --help\n";
 
 std::string seconds(double t) {
   std::ostringstream s;
@@ -66,6 +67,11 @@ struct ClearWatch {
 }  // namespace
 
 std::optional<LevelDesc> loadLevelFile(const std::string& path, std::ostream& err) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    err << path << ": a folder, not a level file (tomeli check " << path << " checks the levels of a folder)\n";
+    return std::nullopt;
+  }
   std::string error;
   auto text = readTextFile(path, kMaxLevelFileBytes, error);
   if (!text) {
@@ -139,7 +145,7 @@ int playScript(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (w.cleared >= 0 && w.nextLevel < 0 && g != clearedGame) w.nextLevel = t;
   };
 
-  int n = 0;
+  int n = 0, clearedAfter = 0;
   for (Directions d : moves) {
     ++n;
     if (s.won()) {
@@ -159,6 +165,7 @@ int playScript(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << "swipe " << n << ": " << swipeChar(d) << " at " << seconds(began) << (blocked ? ", blocked" : ", moved")
         << ", at rest " << seconds(s.world().time()) << "\n"
         << boardText(s.world(), *level);
+    if (s.won() && clearedAfter == 0) clearedAfter = n;
   }
   // Let the clear run its course to the next level (or give charges time to land).
   const double until = s.world().time() + (s.won() ? 4.0 : 0.5);
@@ -170,7 +177,9 @@ int playScript(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << "not cleared after " << moves.size() << " swipes\n";
     return 3;
   }
-  out << "cleared at " << seconds(w.cleared) << " after " << n << " swipes\n";
+  // The swipe that cleared it: the stay check may clear the level after the last one.
+  if (clearedAfter == 0) clearedAfter = n;
+  out << "cleared at " << seconds(w.cleared) << " after " << clearedAfter << (clearedAfter == 1 ? " swipe\n" : " swipes\n");
   auto line = [&](const char* what, double t) {
     out << "  " << std::left << std::setw(12) << what;
     if (t < 0)
@@ -188,6 +197,65 @@ int playScript(const std::vector<std::string>& args, std::ostream& out, std::ost
   return 0;
 }
 
+namespace {
+
+const char* kPlayScriptUsage = "usage: tomeli play-script FILE --swipes SWIPES\n";
+const char* kPlayUsage = "usage: tomeli play [--terminal] [--data DIR] [--levels DIR] [--size WxH] [--software]\n";
+const char* kRunScriptUsage = "usage: tomeli run-script SCRIPT [--data DIR] [--levels DIR]\n";
+const char* kSolveUsage = "usage: tomeli solve FILE [--max-swipes N]\n";
+const char* kCheckUsage = "usage: tomeli check [DIR] [--table]\n";
+
+const char* usageOf(const std::string& command) {
+  if (command == "play-script") return kPlayScriptUsage;
+  if (command == "play") return kPlayUsage;
+  if (command == "run-script") return kRunScriptUsage;
+  if (command == "solve") return kSolveUsage;
+  if (command == "check") return kCheckUsage;
+  if (command == "generate") return kGenerateUsage;
+  if (command == "daily") return kDailyUsage;
+  if (command == "screenshot") return window::kScreenshotUsage;
+  return nullptr;
+}
+
+// Every flag of play is checked before a front-end is chosen: a wrong one is refused the same
+// with a display as without. --size and --software shape the window; the terminal has its own
+// size and passes them by.
+int play(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> windowArgs, terminalArgs;
+  bool terminal = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--terminal") {
+      terminal = true;
+    } else if (a == "--software") {
+      windowArgs.push_back(a);
+    } else if (a == "--data" || a == "--levels" || a == "--size") {
+      if (i + 1 >= args.size()) {
+        err << "tomeli play: '" << a << "' needs a value\n" << kPlayUsage;
+        return 2;
+      }
+      int w = 0, h = 0;
+      if (a == "--size" && !window::parseSize(args[i + 1], w, h)) {
+        err << "tomeli play: --size takes WIDTHxHEIGHT, 100 to 8192 each (540x960), not '" << args[i + 1] << "'\n";
+        return 2;
+      }
+      windowArgs.insert(windowArgs.end(), {a, args[i + 1]});
+      if (a != "--size") terminalArgs.insert(terminalArgs.end(), {a, args[i + 1]});
+      ++i;
+    } else {
+      err << "tomeli play: unexpected argument '" << a << "'\n" << kPlayUsage;
+      return 2;
+    }
+  }
+  // The window when there is a display; the terminal on request, or when there is none.
+  std::string why;
+  if (!terminal && window::windowDisplayAvailable(why)) return window::playWindow(windowArgs, out, err);
+  if (!terminal) err << "tomeli: no display for a window (" << why << "); playing in the terminal\n";
+  return term::playInTerminal(terminalArgs, out, err);
+}
+
+}  // namespace
+
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
     err << kUsage;
@@ -199,26 +267,20 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << kUsage;
     return 0;
   }
+  // Every command takes --help.
+  if (const char* usage = usageOf(cmd))
+    for (const std::string& a : rest)
+      if (a == "--help" || a == "-h") {
+        out << usage;
+        return 0;
+      }
   if (cmd == "play-script") return playScript(rest, out, err);
   if (cmd == "run-script") return runScript(rest, out, err);
   if (cmd == "solve") return solveCommand(rest, out, err);
   if (cmd == "check") return checkCommand(rest, out, err);
   if (cmd == "generate") return generateCommand(rest, out, err);
   if (cmd == "daily") return dailyCommand(rest, out, err);
-  if (cmd == "play") {
-    // The window when there is a display; the terminal on request, or when there is none.
-    std::vector<std::string> playArgs;
-    bool terminal = false;
-    for (const std::string& a : rest)
-      if (a == "--terminal")
-        terminal = true;
-      else
-        playArgs.push_back(a);
-    std::string why;
-    if (!terminal && window::windowDisplayAvailable(why)) return window::playWindow(playArgs, out, err);
-    if (!terminal) err << "tomeli: no display for a window (" << why << "); playing in the terminal\n";
-    return term::playInTerminal(playArgs, out, err);
-  }
+  if (cmd == "play") return play(rest, out, err);
   if (cmd == "screenshot") return window::screenshotCommand(rest, out, err);
   err << "tomeli: unknown command '" << cmd << "'\n" << kUsage;
   return 2;

@@ -1,10 +1,12 @@
 #include "app/game_run.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 
+#include "app/data_folder.h"
 #include "play/session.h"
 #include "board/controls.h"
 #include "progress/data_holder.h"
@@ -31,10 +33,11 @@ std::string values(const SaveRecord& r) {
 }
 }  // namespace
 
-GameRun::GameRun(GameSetup setup, const std::string& dataDir, std::ostream* out) : out_(out), setup_(setup) {
+GameRun::GameRun(GameSetup setup, const std::string& dataDir, std::ostream* out, PlayOptions play)
+    : out_(out), setup_(setup) {
   world_.services().persistentDataPath = dataDir;
   world_.services().dataPath = dataDir;
-  addGameScenes(world_, std::move(setup));
+  addPlayScenes(world_, std::move(setup), play);
   world_.loadSceneNow(0);
   watch();
 }
@@ -119,9 +122,44 @@ bool GameRun::tap(const std::string& name) {
   return true;
 }
 
+std::vector<std::string> GameRun::buttonsOnScreen() const {
+  std::vector<std::string> names;
+  for (pf::Control* c : world_.findAll<pf::Control>())
+    if (c->enabled() && c->gameObject().getComponent<pf::Button>() &&
+        std::find(names.begin(), names.end(), c->gameObject().name) == names.end())
+      names.push_back(c->gameObject().name);
+  return names;
+}
+
+std::string GameRun::noSuchButton(const std::string& name) const {
+  std::string list;
+  for (const std::string& n : buttonsOnScreen()) list += (list.empty() ? "" : ", ") + n;
+  return "no control named '" + name + "' on screen; the buttons there are: " + (list.empty() ? "none" : list);
+}
+
 void GameRun::backKey() {
   world_.input().pressKey(pf::Key::Escape);
   step();
+}
+
+bool GameRun::play(const std::string& what, int level) {
+  PlayLayer* p = world_.findOne<PlayLayer>();
+  if (!p) return false;
+  if (what == "undo")
+    p->Undo();
+  else if (what == "restart")
+    p->Restart();
+  else if (what == "hint")
+    p->Hint();
+  else if (what == "select")
+    p->SelectLevel(level - 1);
+  else
+    return false;
+  const double until = world_.time() + 30;
+  step();
+  while (p->waiting() && world_.time() < until && !quitted_) step();
+  say(p->lastAction());
+  return true;
 }
 
 void GameRun::pause(bool paused) {
@@ -178,7 +216,7 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
   LevelPack pack = loadLevelPack(levelsDir);
   for (auto& e : pack.errors) err << e << "\n";
   if (!pack.errors.empty() || pack.levels.empty()) return 1;
-  if (dataDir.empty()) dataDir = defaultPersistentDataFolder("tomeli");
+  dataDir = dataFolderFor(dataDir);
   if (dataDir.empty()) {
     err << "tomeli: no folder for the save file (set TOMELI_DATA_DIR or use --data)\n";
     return 1;
@@ -186,7 +224,9 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
   GameSetup setup;
   setup.levels = pack.levels;
-  GameRun run(setup, dataDir, &out);
+  PlayOptions play;
+  play.hints = HintSearch::Mode::now;  // the hint in the frame that asks, so the report is the same every run
+  GameRun run(setup, dataDir, &out, play);
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line) && !run.quitted()) {
@@ -224,10 +264,21 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
       std::getline(words, rest);
       std::string name = arg + rest;
       while (!name.empty() && name.back() == ' ') name.pop_back();
-      if (!run.tap(name)) return bad("no control named '" + name + "' on screen");
+      if (!run.tap(name)) return bad(run.noSuchButton(name));
     } else if (cmd == "key") {
       if (arg != "back") return bad("the only key is 'back'");
       run.backKey();
+    } else if (cmd == "undo" || cmd == "restart" || cmd == "hint") {
+      if (!run.play(cmd)) return bad("no game on screen for '" + cmd + "'");
+    } else if (cmd == "select") {
+      int n = 0;
+      try {
+        n = std::stoi(arg);
+      } catch (...) {
+        return bad("select needs a level number");
+      }
+      if (n < 1 || n > static_cast<int>(setup.levels.size())) return bad("select needs a level from 1 to the last");
+      if (!run.play(cmd, n)) return bad("no game on screen for 'select'");
     } else if (cmd == "settle") {
       run.settle();
     } else if (cmd == "pause" || cmd == "resume") {
@@ -235,7 +286,7 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
     } else if (cmd == "quit") {
       run.quit();
     } else {
-      return bad("unknown command '" + cmd + "' (wait, swipe, tap, key, settle, pause, resume, quit)");
+      return bad("unknown command '" + cmd + "' (wait, swipe, tap, key, settle, pause, resume, quit, undo, restart, hint, select)");
     }
   }
   if (!run.quitted()) run.wait(0.5);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/world.h"
+#include "play/play_layer.h"
 #include "scenes/game_scenes.h"
 
 namespace tomeli {
@@ -18,7 +19,7 @@ class DataHolder;
 class GameRun {
  public:
   // Saves go to `dataDir`; `out` (may be null) receives the report lines.
-  GameRun(GameSetup setup, const std::string& dataDir, std::ostream* out);
+  GameRun(GameSetup setup, const std::string& dataDir, std::ostream* out, PlayOptions play = {});
   ~GameRun();
 
   pf::World& world() { return world_; }
@@ -27,7 +28,15 @@ class GameRun {
   void swipe(char direction);  // R, L, U, D
   // A player's tap on the named control's centre; false if no such control is on screen.
   bool tap(const std::string& name);
+  // The names of the buttons on screen, in scene order, as tap takes them.
+  std::vector<std::string> buttonsOnScreen() const;
+  const GameSetup& setup() const { return setup_; }
+  // "no control named 'X' on screen; the buttons there are: A, B, C"
+  std::string noSuchButton(const std::string& name) const;
   void backKey();
+  // Undo, restart, hint or select (`level` from 1), as their buttons ask the play layer;
+  // steps until it has done it and reports what it did. False when there is no game scene.
+  bool play(const std::string& what, int level = 0);
   void pause(bool paused);
   void quit();
   bool quitted() const { return quitted_; }

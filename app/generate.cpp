@@ -18,12 +18,6 @@ namespace tomeli {
 
 namespace {
 
-const char* kGenerateUsage =
-    "usage: tomeli generate --out DIR [--pieces obstacles,paths,doors,rotators,changers|plain]\n"
-    "                       [--size COLSxROWS] [--colours N] [--blocks N] [--par MIN-MAX]\n"
-    "                       [--seed N] [--count N] [--min-states N] [--max-states N]\n"
-    "                       [--attempts N] [--verbose: the last board that broke, to stderr]\n";
-
 bool parseNumber(const std::string& s, long lo, long hi, long& out) {
   try {
     size_t used = 0;
@@ -42,6 +36,14 @@ bool parsePair(const std::string& s, char sep, long lo, long hi, long& a, long& 
 }
 
 }  // namespace
+
+const char* kGenerateUsage =
+    "usage: tomeli generate --out DIR [--pieces obstacles,paths,doors,rotators,changers|plain]\n"
+    "                       [--size COLSxROWS] [--colours N] [--blocks N] [--par MIN-MAX]\n"
+    "                       [--seed N] [--count N] [--min-states N] [--max-states N]\n"
+    "                       [--attempts N] [--verbose: the last board that broke, to stderr]\n";
+
+const char* kDailyUsage = "usage: tomeli daily [--date YYYY-MM-DD] [--out FILE.lvl]\n";
 
 int generateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   GenerateOptions o;
@@ -175,7 +177,7 @@ int dailyCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     } else if (args[i] == "--out" && i + 1 < args.size()) {
       file = args[++i];
     } else {
-      err << "usage: tomeli daily [--date YYYY-MM-DD] [--out FILE.lvl]\n";
+      err << kDailyUsage;
       return 2;
     }
   }

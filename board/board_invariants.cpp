@@ -41,11 +41,12 @@ std::vector<std::string> boardAtRestViolations(const pf::World& world) {
   const Controls* controls = world.findOne<Controls>();
   if (!controls) return out;
 
-  // What the board is made of, by cell. Floor cells are where the builder laid floor; their
-  // place is read relative to the board, which the swipe effect jolts.
+  // What the board is made of, by cell. Floor cells are the builder's "Floor" tiles (design
+  // parts, which the swipe effect jolts); their place is read relative to the board.
   std::set<CellXZ> floor, closed;
   std::map<CellXZ, pf::Color> paths;
-  for (const pf::GameObject* f : world.findAllWithTag("Floor")) floor.insert(cellOf(f->transform().localPosition));
+  for (const pf::GameObject* f : world.findAllWithTag("Design"))
+    if (f->name.rfind("Floor ", 0) == 0) floor.insert(cellOf(f->transform().localPosition));
   for (const pf::GameObject* o : world.findAllWithTag("BlockRay")) closed.insert(cellOf(o->transform().position()));
   for (const pf::GameObject* p : world.findAllWithTag("ColorPath"))
     paths[cellOf(p->transform().position())] = pathColor(p->transform());

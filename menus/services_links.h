@@ -11,6 +11,11 @@ namespace tomeli {
 // The game's store page.
 std::string storePageAddress();
 
+// The file:// address of a local path, every byte but letters, digits, "-._~/" written
+// as %XX; and the path of such an address again.
+std::string fileAddress(const std::string& path);
+std::string localPathOf(const std::string& address);
+
 class Share : public pf::Component {
  public:
   void ShareGame();

@@ -1,5 +1,6 @@
 // The user interface's images, drawn as shapes: no image files, crisp at any scale.
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -61,6 +62,51 @@ void cloud(const Pen& d) {
 
 void circle(const Pen& d) { d.ring(0.5f, 0.5f, 0.33f, 0.27f); }
 
+// A star as a fan from its centre.
+void star(const Pen& d, float outer, float inner) {
+  Vec2 c = d.p(0.5f, 0.53f);
+  std::vector<Vec2> rim;
+  for (int i = 0; i < 10; ++i) {
+    float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
+    float r = d.len(i % 2 == 0 ? outer : inner);
+    rim.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+  }
+  for (int i = 0; i < 10; ++i) d.out.triangle(c, rim[static_cast<size_t>(i)], rim[static_cast<size_t>((i + 1) % 10)], d.color);
+}
+
+// An arrow turning back on itself, its head at angle a0 (clockwise on screen from the right)
+// pointing along (du, dv): undo (the upper half turn) and restart (three quarters of one).
+void turnArrow(const Pen& d, float a0, float du, float dv) {
+  d.ring(0.5f, 0.52f, 0.27f, 0.2f, a0, 2 * kPi);
+  const float u = 0.5f + 0.235f * std::cos(a0), v = 0.52f + 0.235f * std::sin(a0);
+  d.poly({{u - 0.13f * dv, v + 0.13f * du}, {u + 0.13f * dv, v - 0.13f * du}, {u + 0.16f * du, v + 0.16f * dv}});
+}
+
+// The colour marks: one shape for each colour of a level's palette, the same on a block
+// and on its targets. Past the eight shapes, a shape repeats with one bar beside it for each
+// round (a palette has at most 26 colours).
+void markShape(const Pen& d, int shape) {
+  for (int bar = 0; bar < shape / 8; ++bar) {
+    const float u = 0.98f + 0.14f * static_cast<float>(bar);
+    d.line(u, 0.2f, u, 0.8f, 0.09f);
+  }
+  switch (shape % 8) {
+    case 0: d.disc(0.5f, 0.5f, 0.3f); break;
+    case 1: d.poly({{0.5f, 0.16f}, {0.85f, 0.8f}, {0.15f, 0.8f}}); break;
+    case 2: d.poly({{0.22f, 0.22f}, {0.78f, 0.22f}, {0.78f, 0.78f}, {0.22f, 0.78f}}); break;
+    case 3: d.poly({{0.5f, 0.12f}, {0.88f, 0.5f}, {0.5f, 0.88f}, {0.12f, 0.5f}}); break;
+    case 4: star(d, 0.4f, 0.17f); break;
+    case 5:
+      d.line(0.5f, 0.15f, 0.5f, 0.85f, 0.2f);
+      d.line(0.15f, 0.5f, 0.85f, 0.5f, 0.2f);
+      break;
+    case 6: d.ring(0.5f, 0.5f, 0.33f, 0.18f); break;
+    default:
+      d.line(0.2f, 0.2f, 0.8f, 0.8f, 0.18f);
+      d.line(0.8f, 0.2f, 0.2f, 0.8f, 0.18f);
+  }
+}
+
 using Painter = std::function<void(const Pen&)>;
 
 const std::map<std::string, Painter>& painters() {
@@ -111,17 +157,7 @@ const std::map<std::string, Painter>& painters() {
          cloud(d);
          d.slash();
        }},
-      {"rate", [](const Pen& d) {
-         // A five-pointed star as a fan from its centre.
-         Vec2 c = d.p(0.5f, 0.53f);
-         std::vector<Vec2> rim;
-         for (int i = 0; i < 10; ++i) {
-           float a = -kPi / 2 + static_cast<float>(i) * kPi / 5;
-           float r = d.len(i % 2 == 0 ? 0.34f : 0.14f);
-           rim.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
-         }
-         for (int i = 0; i < 10; ++i) d.out.triangle(c, rim[static_cast<size_t>(i)], rim[static_cast<size_t>((i + 1) % 10)], d.color);
-       }},
+      {"rate", [](const Pen& d) { star(d, 0.34f, 0.14f); }},
       {"share", [](const Pen& d) {
          d.line(0.68f, 0.28f, 0.32f, 0.5f, 0.05f);
          d.line(0.32f, 0.5f, 0.68f, 0.72f, 0.05f);
@@ -152,6 +188,35 @@ const std::map<std::string, Painter>& painters() {
          d.ring(0.4f, 0.58f, 0.17f, 0.11f);
          d.ring(0.6f, 0.42f, 0.17f, 0.11f);
        }},
+      {"undo", [](const Pen& d) { turnArrow(d, kPi, 0, 1); }},
+      {"restart", [](const Pen& d) { turnArrow(d, 0.5f * kPi, -1, 0); }},
+      {"hint", [](const Pen& d) {
+         d.disc(0.5f, 0.42f, 0.2f);
+         d.line(0.42f, 0.68f, 0.58f, 0.68f, 0.06f);
+         d.line(0.44f, 0.78f, 0.56f, 0.78f, 0.06f);
+       }},
+      {"levels", [](const Pen& d) {
+         for (float u : {0.33f, 0.67f})
+           for (float v : {0.33f, 0.67f}) d.poly({{u - 0.12f, v - 0.12f}, {u + 0.12f, v - 0.12f}, {u + 0.12f, v + 0.12f}, {u - 0.12f, v + 0.12f}});
+       }},
+      {"level", [](const Pen&) {}},  // a level's button: its number is its face
+      {"marks-on", [](const Pen& d) {
+         d.poly({{0.3f, 0.25f}, {0.48f, 0.55f}, {0.12f, 0.55f}});
+         d.disc(0.68f, 0.4f, 0.14f);
+         d.poly({{0.36f, 0.62f}, {0.64f, 0.62f}, {0.64f, 0.86f}, {0.36f, 0.86f}});
+       }},
+      {"marks-off", [](const Pen& d) {
+         d.poly({{0.3f, 0.25f}, {0.48f, 0.55f}, {0.12f, 0.55f}});
+         d.disc(0.68f, 0.4f, 0.14f);
+         d.poly({{0.36f, 0.62f}, {0.64f, 0.62f}, {0.64f, 0.86f}, {0.36f, 0.86f}});
+         d.slash();
+       }},
+      {"language", [](const Pen& d) {
+         // A globe: its rim, the equator and a meridian.
+         circle(d);
+         d.line(0.2f, 0.5f, 0.8f, 0.5f, 0.05f);
+         d.line(0.5f, 0.18f, 0.5f, 0.82f, 0.05f);
+       }},
   };
   return m;
 }
@@ -181,8 +246,15 @@ void paintSprite(DrawList& out, const std::string& sprite, ScreenRect box, Rgba8
 }
 
 void paintWorldSprite(DrawList& out, const std::string& sprite, Vec2 at, float size, Rgba8 color) {
+  if (sprite.rfind("mark-", 0) == 0) {
+    const float side = size * 0.42f;
+    markShape(Pen{out, {at.x - side / 2, at.y - side / 2, side, side}, color}, std::atoi(sprite.c_str() + 5));
+    return;
+  }
   // A tutorial hand: a fingertip and the way to swipe.
   Vec2 dir = sprite == "hand-up" ? Vec2{0, -1} : sprite == "hand-right" ? Vec2{1, 0} : Vec2{};
+  if (sprite == "hand-down") dir = {0, 1};
+  if (sprite == "hand-left") dir = {-1, 0};
   Rgba8 soft = color;
   soft.a = static_cast<uint8_t>(color.a / 3);
   out.disc(at, size * 0.2f, soft);

@@ -13,6 +13,12 @@ namespace pf {
 namespace {
 constexpr float kPi = 3.14159265f;
 
+bool under(const Transform& t, const GameObject* root) {
+  for (const Transform* p = &t; p; p = p->parent())
+    if (&p->gameObject() == root) return true;
+  return false;
+}
+
 uint8_t channel(float v) {
   v = v < 0 ? 0 : (v > 1 ? 1 : v);
   return static_cast<uint8_t>(std::lround(v * 255.0f));
@@ -188,11 +194,7 @@ Bounds sceneBounds(const World& world, const GameObject* root) {
   Bounds b;
   for (MeshRenderer* r : world.findAll<MeshRenderer>()) {
     if (!r->enabled()) continue;
-    if (root) {
-      const Transform* t = &r->transform();
-      while (t && &t->gameObject() != root) t = t->parent();
-      if (!t) continue;
-    }
+    if (root && !under(r->transform(), root)) continue;
     Vec3 p = r->transform().position();
     b.add(p - Vec3{0.5f, 0.5f, 0.5f});
     b.add(p + Vec3{0.5f, 0.5f, 0.5f});
@@ -213,7 +215,7 @@ namespace {
 
 struct Piece {
   float distance;
-  bool floor;
+  int rank;  // 0 floor tiles, 1 and up marks on them, then everything standing
   uint32_t first, count;
 };
 
@@ -232,9 +234,14 @@ Affine affineOf(const Transform& t) {
   return m;
 }
 
-void addMeshes(const World& world, const Camera& cam, std::vector<Piece>& pieces, std::vector<DrawVertex>& verts) {
+constexpr int kStanding = 1 << 20;
+
+// The meshes under `band` (inBand) or all the others, as `cam` sees them.
+void addMeshes(const World& world, const Camera& cam, const GameObject* band, bool inBand, std::vector<Piece>& pieces,
+               std::vector<DrawVertex>& verts) {
   for (MeshRenderer* r : world.findAll<MeshRenderer>()) {
     if (!r->enabled()) continue;
+    if (band && under(r->transform(), band) != inBand) continue;
     const Affine m = affineOf(r->transform());
     // A piece scaled flat to nothing (a title connector before it grows) shows nothing.
     if (m.x.sqrLength() < 1e-10f || m.y.sqrLength() < 1e-10f || m.z.sqrLength() < 1e-10f) continue;
@@ -263,7 +270,8 @@ void addMeshes(const World& world, const Camera& cam, std::vector<Piece>& pieces
         verts.push_back({pc.x, pc.y, lit});
       }
       const uint32_t count = static_cast<uint32_t>(verts.size()) - first;
-      if (count > 0) pieces.push_back({(m(part.centre) - cam.position).length(), part.floor, first, count});
+      if (count > 0) pieces.push_back({(m(part.centre) - cam.position).length(), part.floor ? part.floorLayer : kStanding,
+                                      first, count});
     }
   }
 }
@@ -359,7 +367,11 @@ void addImage(const Image& img, const LayoutFit& fit, DrawList& out) {
 void addText(const Text& t, const LayoutFit& fit, DrawList& out) {
   if (t.text.empty() || t.color.a <= 0) return;
   ScreenRect box = fit.toScreen(shifted(t));
-  if (captionedImage(t)) {
+  std::string group;
+  if (const Image* img = captionedImage(t)) {
+    // The buttons of one menu share one caption size.
+    const Transform* menu = img->transform().parent();
+    group = menu ? menu->gameObject().name : img->gameObject().name;
     const float icon = box.h * 1.05f;
     box.x += icon;
     box.w -= icon + box.h * 0.15f;
@@ -370,6 +382,7 @@ void addText(const Text& t, const LayoutFit& fit, DrawList& out) {
   run.pixelSize = t.fontSize * fit.scale;
   run.color = toRgba8(t.color);
   run.source = t.gameObject().name;
+  run.sizeGroup = std::move(group);
   out.text(std::move(run));
 }
 
@@ -381,15 +394,18 @@ void buildDrawList(const World& world, const DrawOptions& o, DrawList& out) {
 
   thread_local std::vector<Piece> pieces;
   thread_local std::vector<DrawVertex> scratch;
-  pieces.clear();
-  scratch.clear();
-  addMeshes(world, o.camera, pieces, scratch);
-  // Painter's order: what lies on the board first, then far to near; ties keep scene order.
-  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-    if (a.floor != b.floor) return a.floor;
-    return a.distance > b.distance;
-  });
-  if (!pieces.empty()) {
+  for (bool band : {false, true}) {
+    if (band && !o.bandRoot) break;
+    pieces.clear();
+    scratch.clear();
+    addMeshes(world, band ? o.bandCamera : o.camera, o.bandRoot, band, pieces, scratch);
+    // Painter's order: the floor tiles first, then the marks that lie on them (whatever the
+    // board effect does to the tiles' height or place), then far to near; ties keep scene order.
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+      if (a.rank != b.rank) return a.rank < b.rank;
+      return a.distance > b.distance;
+    });
+    if (pieces.empty()) continue;
     DrawItem it;
     it.first = static_cast<uint32_t>(out.vertices.size());
     for (const Piece& p : pieces) {
@@ -431,6 +447,13 @@ uint64_t drawListDigest(const DrawList& list) {
   }
   mix(&list.clear, sizeof list.clear);
   return h;
+}
+
+std::string textRunKey(const TextRun& run, int pixelSize, int languageID) {
+  std::string key = run.text + '\x1f' + std::to_string(pixelSize) + '\x1f' + std::to_string(languageID);
+  if (run.wrap)
+    key += '\x1f' + std::to_string(static_cast<int>(run.box.w)) + 'x' + std::to_string(static_cast<int>(run.box.h));
+  return key;
 }
 
 }  // namespace pf

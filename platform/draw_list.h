@@ -42,6 +42,9 @@ struct TextRun {
   float stretchX = 1;  // horizontal squeeze (world text grows with its object)
   bool wrap = true;    // wrap to the box's width and shrink until it fits its height
   std::string source;  // the object it comes from
+  // Runs of one group are set at one size, the largest at which every one of them fits (the
+  // captions of one menu's buttons); empty: the run fits on its own.
+  std::string sizeGroup;
 };
 
 struct DrawItem {
@@ -118,11 +121,18 @@ Camera fitCamera(const Bounds& bounds, const ScreenRect& area, const CameraSetup
 // so that a shrinking or jumping piece never moves the camera.
 Bounds sceneBounds(const World& world, const GameObject* root = nullptr);
 
-// Where on the layout the board is fitted: between the top buttons and the tip.
-inline constexpr Rect kBoardArea{20, 240, 500, 590};
+// Where on the layout the board is fitted: between the level's heading under the top
+// buttons and the tip; the heading's line; and the band the decorations keep to, at the foot.
+inline constexpr Rect kBoardArea{10, 225, 520, 570};
+inline constexpr Rect kHeadingArea{20, 795, 500, 48};
+inline constexpr Rect kDecorationBand{40, 12, 460, 90};
 
 struct DrawOptions {
   Camera camera;
+  // The pieces under `bandRoot` (decorations) are seen by a camera of their own, fitted to a
+  // band of the screen where they stand clear of the board and the buttons; null: none.
+  const GameObject* bandRoot = nullptr;
+  Camera bandCamera;
   LayoutFit layout;
   float screenW = 540, screenH = 960;
   Color background{0.1f, 0.1f, 0.13f, 1};
@@ -138,5 +148,9 @@ void buildDrawList(const World& world, const DrawOptions& options, DrawList& out
 
 // A stable digest of what a list paints, to compare two frames.
 uint64_t drawListDigest(const DrawList& list);
+
+// What makes two text runs paint the same picture: text, pixel size, language (which picks
+// the faces) and, when wrapping, the box. Painters key their cached text textures by it.
+std::string textRunKey(const TextRun& run, int pixelSize, int languageID);
 
 }  // namespace pf

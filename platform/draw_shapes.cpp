@@ -1,5 +1,6 @@
 #include "platform/draw_shapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -88,6 +89,15 @@ ShapePart flatSquare(float outer, float inner, float y) {
   return p;
 }
 
+// A flat rectangle lying at lo.y, from lo to hi in x and z.
+ShapePart flatBar(Vec3 lo, Vec3 hi) {
+  ShapePart p;
+  p.solid = false;
+  quad(p, {lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z}, {0, 1, 0});
+  finish(p);
+  return p;
+}
+
 // A prism of n sides along `axis`, from -half to +half.
 ShapePart prism(int axis, float r, float half, int n) {
   ShapePart p;
@@ -129,17 +139,36 @@ std::map<std::string, Shape> makeShapes() {
     s["quad"].parts = {tile};
   }
   {
-    // A colour path is a low glassy gate in its colour.
-    ShapePart gate = box({-0.45f, -0.5f, -0.45f}, {0.45f, -0.3f, 0.45f});
-    gate.alpha = 0.55f;
-    s["path"].parts = {gate};
-    ShapePart rim = flatSquare(0.47f, 0.36f, 0);
+    // A colour path is a gate in its colour: a striped strip across the cell between four
+    // low posts joined by rails, so that it never reads as a block.
+    Shape& path = s["path"];
+    for (int i = 0; i < 4; ++i) {
+      const float z0 = -0.34f + 0.19f * static_cast<float>(i);
+      ShapePart stripe = flatBar({-0.34f, -0.49f, z0}, {0.34f, -0.49f, z0 + 0.09f});
+      stripe.floor = true;
+      stripe.floorLayer = 2;
+      path.parts.push_back(stripe);
+    }
+    for (float x : {-0.4f, 0.4f})
+      for (float z : {-0.4f, 0.4f}) {
+        ShapePart post = box({x - 0.05f, -0.5f, z - 0.05f}, {x + 0.05f, -0.14f, z + 0.05f});
+        post.tint = 0.85f;
+        path.parts.push_back(post);
+      }
+    for (float z : {-0.4f, 0.4f}) {
+      ShapePart rail = box({-0.35f, -0.22f, z - 0.03f}, {0.35f, -0.16f, z + 0.03f});
+      rail.tint = 0.85f;
+      path.parts.push_back(rail);
+    }
+    ShapePart rim = flatSquare(0.47f, 0.40f, 0);
     rim.floor = true;
+    rim.floorLayer = 1;
     s["path-rim"].parts = {rim};
   }
   {
     ShapePart frame = flatSquare(0.40f, 0.27f, 0), centre = flatSquare(0.1f, 0, 0);
     frame.floor = centre.floor = true;
+    frame.floorLayer = centre.floorLayer = 1;
     s["target"].parts = {frame, centre};
   }
   {
@@ -147,10 +176,16 @@ std::map<std::string, Shape> makeShapes() {
     s["dot"].parts = {dot};
   }
   {
-    ShapePart rim = flatRing(1, 0.44f, 0.31f, 0, 20), hole = flatRing(1, 0.31f, 0, 0, 20);
-    rim.floor = hole.floor = true;
-    hole.tint = 0.3f;
-    s["door"].parts = {rim, hole};
+    // A door: a ring in its pair's colour round a dark well, with a white lip, so that the two
+    // doors of a pair show as one colour and two pairs as two.
+    ShapePart rim = flatRing(1, 0.44f, 0.30f, 0, 24), lip = flatRing(1, 0.30f, 0.26f, 0, 24);
+    ShapePart hole = flatRing(1, 0.26f, 0, 0, 24);
+    rim.floor = lip.floor = hole.floor = true;
+    rim.floorLayer = 1;
+    lip.floorLayer = hole.floorLayer = 2;
+    lip.white = true;
+    hole.tint = 0.25f;
+    s["door"].parts = {rim, lip, hole};
   }
   {
     // The hub turns about its own z axis, which the level points up or down.
@@ -171,17 +206,40 @@ std::map<std::string, Shape> makeShapes() {
     s["rotator-charge"].parts = {glow};
   }
   {
-    ShapePart plate = box({-0.42f, -0.5f, -0.42f}, {0.42f, -0.4f, 0.42f});
-    plate.tint = 0.8f;
-    s["arm"].parts = {plate};
+    // An arm reaches from the hub (its +x side) to a hand that catches a block: a beam and
+    // a raised cup at the cell's middle.
+    ShapePart beam = box({0.0f, -0.5f, -0.08f}, {0.55f, -0.38f, 0.08f});
+    ShapePart cup = flatRing(1, 0.36f, 0.26f, -0.42f, 20);
+    ShapePart palm = flatRing(1, 0.26f, 0, -0.45f, 20);
+    beam.tint = 0.9f;
+    cup.tint = 1.0f;
+    palm.tint = 0.6f;
+    cup.floor = palm.floor = true;
+    cup.floorLayer = 2;
+    palm.floorLayer = 1;
+    s["arm"].parts = {palm, cup, beam};
   }
   {
-    ShapePart disc = flatRing(1, 0.34f, 0, 0, 16), rim = flatRing(1, 0.44f, 0.34f, 0, 16);
-    disc.floor = rim.floor = true;
+    // A colour changer: a dome of its colour in a white ring, a drop waiting to be let go.
+    ShapePart rim = flatRing(1, 0.44f, 0.34f, 0, 20), pad = flatRing(1, 0.34f, 0, 0, 20);
+    rim.floor = pad.floor = true;
+    rim.floorLayer = pad.floorLayer = 1;
     rim.white = true;
-    s["changer"].parts = {disc, rim};
+    pad.tint = 0.55f;
+    ShapePart dome = octahedron(0.24f, 1.1f);
+    for (Face& f : dome.faces)
+      for (Vec3* v : {&f.a, &f.b, &f.c}) v->y = std::max(v->y, 0.0f) + 0.02f;
+    finish(dome);
+    s["changer"].parts = {rim, pad, dome};
   }
-  s["drop"].parts = {octahedron(0.16f, 1.4f)};
+  {
+    ShapePart drop = octahedron(0.2f, 1.5f), glint = octahedron(0.09f, 1.5f);
+    for (Face& f : glint.faces)
+      for (Vec3* v : {&f.a, &f.b, &f.c}) v->y += 0.12f;
+    finish(glint);
+    glint.white = true;
+    s["drop"].parts = {drop, glint};
+  }
   s["connector"].parts = {box({-0.5f, -0.5f, -0.12f}, {0.5f, 0.5f, 0.12f})};
   s["cylinder"].parts = {prism(1, 0.5f, 0.5f, 12)};
   s["sphere"].parts = {octahedron(0.5f, 1)};

@@ -22,6 +22,7 @@ struct ShapePart {
   Vec3 centre{};  // where the painter's sort measures the piece's depth
   bool solid = true;
   bool floor = false;  // lies on the board: painted before anything that stands on it
+  int floorLayer = 0;  // among what lies on the board: tiles 0, marks on the tiles 1 and up
   float tint = 1;      // times the material's colour
   bool white = false;  // ignores the material: a white piece
   float alpha = 1;     // times the material's alpha

@@ -16,10 +16,11 @@
 
 namespace tomeli {
 
-Board::Board(Session& s) : session_(&s) {
-  pf::World& w = s.world();
-  controls_ = s.controls();
-  game_ = s.game();
+Board::Board(Session& s) : Board(s.world()) {}
+
+Board::Board(pf::World& w) : world_(&w) {
+  controls_ = w.findOne<Controls>();
+  game_ = w.findOne<GameManager>();
   if (controls_)
     for (auto& b : controls_->blocks) blocks_.push_back(b.get());
   for (pf::GameObject* p : w.findAllWithTag("ColorPath")) {
@@ -73,7 +74,7 @@ BoardState Board::save() const {
 }
 
 void Board::restore(const BoardState& s) const {
-  pf::World& w = session_->world();
+  pf::World& w = *world_;
   for (size_t i = 0; i < blocks_.size(); ++i) {
     pf::Transform& t = blocks_[i]->transform();
     t.setParent(&t.root(), true);
@@ -114,6 +115,15 @@ void Board::restore(const BoardState& s) const {
   game_->win = false;
   // The volumes touch what lies in them now, as if it had come to rest there.
   w.physics().seedContacts(w);
+}
+
+bool Board::fits(const BoardState& s) const {
+  return s.blocks.size() == blocks_.size() && s.charged.size() == blocks_.size() && s.paths.size() == paths_.size() &&
+         s.changers.size() == changers_.size() && s.changerHolding.size() == changers_.size() &&
+         s.rotations.size() == rotators_.size() && s.targets.size() == rotators_.size() &&
+         s.armed.size() == arms_.size() && s.targetSet.size() == targets_.size() &&
+         s.targetInside.size() == targets_.size() && s.doorBlock.size() == doors_.size() &&
+         s.doorFlags.size() == doors_.size() && s.cubes.size() == cubes_.size();
 }
 
 // Quantised to 1e-3 so that positions the game holds equal (within 1e-5) share a key.

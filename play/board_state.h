@@ -9,6 +9,7 @@
 
 namespace pf {
 class MeshRenderer;
+class World;
 }
 
 namespace tomeli {
@@ -43,16 +44,20 @@ struct BoardState {
 class Board {
  public:
   explicit Board(Session& s);
+  // The level on the board of any running game (one level live at a time).
+  explicit Board(pf::World& w);
   bool valid() const { return controls_ && game_; }
   BoardState save() const;
   // Puts a state back at rest; the trigger volumes take their contacts as they stand.
   void restore(const BoardState& s) const;
+  // The state was saved from this level: one entry for each of its pieces.
+  bool fits(const BoardState& s) const;
   // Equal for states that the game cannot tell apart (blocks of one colour swap freely).
   std::string key(const BoardState& s) const;
 
  private:
   int blockIndex(const void* object) const;
-  Session* session_;
+  pf::World* world_;
   Controls* controls_ = nullptr;
   GameManager* game_ = nullptr;
   std::vector<Movement*> blocks_;

@@ -3,10 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <sstream>
 
-#include "play/instances_aside.h"
-#include "progress/save_file.h"
+#include "play/records.h"
 
 namespace tomeli {
 
@@ -64,44 +62,15 @@ std::future<GeneratedLevel> dailyLevelAsync(const LocalDate& date) {
   });
 }
 
-DailyRecords::DailyRecords(std::string folder) : path_(std::move(folder) + "/daily.txt") {
-  FileRead r = readFileBounded(path_);
-  if (r.status != ReadStatus::ok) return;
-  std::istringstream in(std::string(r.bytes.begin(), r.bytes.end()));
-  for (std::string line; std::getline(in, line);) {
-    char date[16] = {};
-    int swipes = 0;
-    char tail = 0;
-    if (std::sscanf(line.c_str(), "%10s %d%c", date, &swipes, &tail) != 2 || swipes < 1 || !parseDate(date)) continue;
-    best_[date] = swipes;
-  }
-}
-
-std::optional<int> DailyRecords::best(const LocalDate& date) const {
-  auto it = best_.find(date.text());
-  if (it == best_.end()) return std::nullopt;
-  return it->second;
-}
-
-bool DailyRecords::recordClear(const LocalDate& date, int swipes) {
-  if (swipes < 1) return true;
-  auto [it, fresh] = best_.emplace(date.text(), swipes);
-  if (!fresh && it->second <= swipes) return true;
-  it->second = swipes;
-  std::string text = "# The daily puzzle: the fewest swipes that cleared each day's level.\n";
-  for (auto& [d, n] : best_) text += d + " " + std::to_string(n) + "\n";
-  return writeFileAtomically(path_, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-std::string DailyRecords::mark(int swipes, int par) {
+std::string dailyMark(int swipes, int par) {
   if (swipes < 1 || par < 1) return "";
   if (swipes <= par) return "★★★";
   if (2 * swipes <= 3 * par) return "★★";
   return "★";
 }
 
-DailyGame::DailyGame(const std::string& dataFolder, const LocalDate& date, bool threaded)
-    : date_(date), records_(dataFolder) {
+DailyGame::DailyGame(std::string dataFolder, const LocalDate& date, bool threaded)
+    : date_(date), folder_(std::move(dataFolder)) {
   if (threaded)
     pending_ = dailyLevelAsync(date);
   else
@@ -110,7 +79,6 @@ DailyGame::DailyGame(const std::string& dataFolder, const LocalDate& date, bool 
 
 void DailyGame::tick() {
   if (level_ || !stepped_) return;
-  InstancesAside aside;
   if (stepped_->step(0.004)) {
     level_ = stepped_->level();
     stepped_.reset();
@@ -123,13 +91,13 @@ const LevelDesc* DailyGame::level() {
   return level_ ? &level_->level : nullptr;
 }
 
-void DailyGame::cleared(int swipes) { records_.recordClear(date_, swipes); }
-
 std::string DailyGame::status() {
   std::string s = date_.text();
   if (!level()) return s + "  …";
   s += "  par " + std::to_string(level_->level.par);
-  if (auto best = records_.best(date_)) s += "  best " + std::to_string(*best) + " " + DailyRecords::mark(*best, level_->level.par);
+  const Records records = loadRecords(folder_, 0);
+  if (auto it = records.daily.find(day()); it != records.daily.end())
+    s += "  best " + std::to_string(it->second) + " " + dailyMark(it->second, level_->level.par);
   return s;
 }
 

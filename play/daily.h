@@ -6,11 +6,10 @@
 //
 // The level is generated off the frame: step() works for a time budget and can be called once
 // a frame where there are no threads (the browser), or run on a thread with
-// dailyLevelAsync(). Until the player-comforts records arrive, the daily's best count lives in
-// a small file of its own beside the save, "daily.txt".
+// dailyLevelAsync(). The day's best count is kept by the play layer in the records file
+// beside the save, keyed by the date (play/records.h).
 #pragma once
 #include <future>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,37 +50,22 @@ class DailyPuzzle {
 // The day's level generated on a thread of its own.
 std::future<GeneratedLevel> dailyLevelAsync(const LocalDate& date);
 
-// The player's daily results: the fewest swipes that cleared each day's level.
-class DailyRecords {
- public:
-  // Reads `folder`/daily.txt; a missing or damaged file reads as no results (a damaged line
-  // is skipped, the rest are kept).
-  explicit DailyRecords(std::string folder);
-  std::optional<int> best(const LocalDate& date) const;
-  // Keeps `swipes` if it beats the day's best, and writes the file atomically; false when
-  // the write failed (the result stays in memory).
-  bool recordClear(const LocalDate& date, int swipes);
-  // "★★★" at par, "★★" within half as many again, "★" for any clear; empty before a clear.
-  static std::string mark(int swipes, int par);
-
- private:
-  std::string path_;
-  std::map<std::string, int> best_;
-};
+// "★★★" at par, "★★" within half as many again, "★" for any clear; empty before a clear.
+std::string dailyMark(int swipes, int par);
 
 // The daily puzzle as the game scene's Daily button sees it: the level made on a thread, or
-// a few milliseconds a frame when `threaded` is false, and the records beside the save.
+// a few milliseconds a frame when `threaded` is false; its status reads the records file.
 class DailyGame : public DailySource {
  public:
-  DailyGame(const std::string& dataFolder, const LocalDate& date, bool threaded);
+  DailyGame(std::string dataFolder, const LocalDate& date, bool threaded);
   void tick() override;
   const LevelDesc* level() override;
-  void cleared(int swipes) override;
+  std::string day() const override { return date_.text(); }
   std::string status() override;
 
  private:
   LocalDate date_;
-  DailyRecords records_;
+  std::string folder_;
   std::future<GeneratedLevel> pending_;
   std::unique_ptr<DailyPuzzle> stepped_;
   std::optional<GeneratedLevel> level_;

@@ -3,10 +3,44 @@
 #include "play/temp_folder.h"
 #include "board/controls.h"
 #include "board/game_manager.h"
+#include "feedback/audio_manager.h"
+#include "feedback/haptic_effects.h"
+#include "menus/services_links.h"
+#include "progress/data_holder.h"
 #include "scenes/board_scene.h"
 #include "scenes/level_builder.h"
 
 namespace tomeli {
+
+class Session::InPlace {
+ public:
+  InPlace(Instances& own, bool swap) : own_(own), swap_(swap), saved_(current()) {
+    if (swap_) put(own_);
+  }
+  ~InPlace() {
+    if (!swap_) return;
+    own_ = current();
+    put(saved_);
+  }
+  static bool anyInPlace() {
+    const Instances i = current();
+    return i.data || i.audio || i.haptics || i.center;
+  }
+
+ private:
+  static Instances current() {
+    return {DataHolder::instance, AudioManager::instance, HapticEffects::instance, GameCenter::instance};
+  }
+  static void put(const Instances& i) {
+    DataHolder::instance = i.data;
+    AudioManager::instance = i.audio;
+    HapticEffects::instance = i.haptics;
+    GameCenter::instance = i.center;
+  }
+  Instances& own_;
+  bool swap_;
+  Instances saved_;
+};
 
 Session::Session(std::vector<LevelDesc> levels, std::string dataDir) : levels_(std::move(levels)) {
   if (dataDir.empty()) {
@@ -16,6 +50,8 @@ Session::Session(std::vector<LevelDesc> levels, std::string dataDir) : levels_(s
   world_.services().persistentDataPath = dataDir;
   std::vector<pf::Prefab> templates;
   for (const LevelDesc& l : levels_) templates.push_back(levelTemplate(l));
+  beside_ = InPlace::anyInPlace();
+  InPlace in(own_, beside_);
   buildBoardScene(world_, std::move(templates));
 }
 
@@ -25,6 +61,7 @@ Controls* Session::controls() const { return world_.findOne<Controls>(); }
 GameManager* Session::game() const { return world_.findOne<GameManager>(); }
 
 void Session::step(int frames) {
+  InPlace in(own_, beside_);
   for (int i = 0; i < frames; ++i) world_.step(kFrameTime);
 }
 

@@ -15,6 +15,10 @@ namespace tomeli {
 class Controls;
 class GameManager;
 class TempFolder;
+class DataHolder;
+class AudioManager;
+class HapticEffects;
+class GameCenter;
 
 inline constexpr float kFrameTime = 1.0f / 60.0f;
 
@@ -41,9 +45,23 @@ class Session {
   const std::vector<LevelDesc>& levels() const { return levels_; }
 
  private:
+  // The single instances (state, sound pool, haptics) are one a thread. A session built
+  // where a game's are in place keeps its own and puts them in place only while its world is
+  // built or steps, so that it runs beside that game (a hint found in slices) without
+  // touching the game's progress or playing its sounds. Alone on its thread, its own stay.
+  struct Instances {
+    pf::Ref<DataHolder> data;
+    pf::Ref<AudioManager> audio;
+    pf::Ref<HapticEffects> haptics;
+    pf::Ref<GameCenter> center;
+  };
+  class InPlace;
+
   std::unique_ptr<TempFolder> scratch_;  // the save folder when none was given; outlives the world
   pf::World world_;
   std::vector<LevelDesc> levels_;
+  Instances own_;
+  bool beside_ = false;
 };
 
 // A drag of `length` pixels in a swipe's direction (screen y grows upwards).

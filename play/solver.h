@@ -3,9 +3,13 @@
 // level's state is saved and put back on the same live components, so no rule is written
 // twice.
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "play/board_state.h"
+#include "platform/routine.h"
 #include "scenes/level_text.h"
 
 namespace tomeli {
@@ -13,6 +17,8 @@ namespace tomeli {
 struct SolveLimits {
   int maxSwipes = 40;           // prove there is none within this many swipes
   size_t maxStates = 2000000;   // give up (unknown) beyond this many states
+  const std::atomic<bool>* stop = nullptr;  // give up as soon as it is set (from another thread)
+  size_t slice = 0;  // SolveSteps: states explored in one step (at least one)
 };
 
 struct SolveResult {
@@ -25,5 +31,31 @@ struct SolveResult {
 };
 
 SolveResult solveLevel(const LevelDesc& level, const SolveLimits& limits = {});
+
+// The same search from a state of the level at rest, saved from any game playing it (a hint
+// from the board as it stands).
+SolveResult solveFrom(const LevelDesc& level, const BoardState& from, const SolveLimits& limits = {});
+
+// The same search a slice at a time, for a frame loop with no thread to spare: the first
+// slice runs in the constructor, each step() runs the next, and the search holds its own
+// game meanwhile.
+class SolveSteps {
+ public:
+  SolveSteps(LevelDesc level, std::optional<BoardState> from, const SolveLimits& limits);
+  ~SolveSteps();
+  SolveSteps(const SolveSteps&) = delete;
+  SolveSteps& operator=(const SolveSteps&) = delete;
+  // True once the search has ended; result() then holds what it found.
+  bool done() const { return task_.done(); }
+  bool step();
+  const SolveResult& result() const { return result_; }
+
+ private:
+  LevelDesc level_;
+  std::optional<BoardState> from_;
+  SolveLimits limits_;
+  SolveResult result_;
+  pf::Routine task_;
+};
 
 }  // namespace tomeli

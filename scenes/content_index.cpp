@@ -1,6 +1,7 @@
 #include "scenes/content.h"
 #include "scenes/pack.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +31,11 @@ std::optional<std::string> readPackFile(const std::string& dir, const std::strin
 }  // namespace
 
 std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": a folder, not a file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot open";

@@ -1,6 +1,5 @@
 #include "scenes/daily_level.h"
 
-#include "board/controls.h"
 #include "progress/level_loader.h"
 #include "scenes/level_builder.h"
 
@@ -9,18 +8,12 @@ namespace tomeli {
 bool DailyLevel::Play() {
   const LevelDesc* level = source ? source->level() : nullptr;
   if (!level || !loader) return false;
-  swipes = 0;
   playing_ = true;
-  loader->LoadSideLevel(levelTemplate(*level), [this] {
+  auto done = [this] {
     playing_ = false;
-    if (source) source->cleared(swipes);
     ShowStatus();
-  }, [this] { playing_ = false; });
-  // Every accepted swipe ends in a move or a shake.
-  if (Controls* c = world().findOne<Controls>()) {
-    c->move.subscribe(this, "daily", [this] { ++swipes; });
-    c->blocked.subscribe(this, "daily", [this] { ++swipes; });
-  }
+  };
+  loader->LoadSideLevel(levelTemplate(*level), done, done);
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The Daily button's side of the game scene: puts the day's level on the board in place of
-// the current one, counts the swipes the player makes on it, and reports the clear; the
-// loader then brings the current level back without moving on.
+// the current one; its clear (counted and recorded by the play layer like any level's), or
+// the next or previous button, brings the current level back without moving on.
 #pragma once
 #include <memory>
 
@@ -17,7 +17,6 @@ class DailyLevel : public pf::Component {
   std::shared_ptr<DailySource> source;
   pf::Ref<LevelLoader> loader;
   pf::Ref<pf::Text> status;  // the menu's line about the day
-  int swipes = 0;            // swipes made on the day's level so far
 
   // The Daily button: false while the level is still being made.
   bool Play();

@@ -22,6 +22,7 @@
 #include "scenes/daily_level.h"
 #include "scenes/labels.h"
 #include "scenes/level_builder.h"
+#include "scenes/play_link.h"
 
 namespace tomeli {
 
@@ -149,24 +150,25 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   auto& tip = label(w, ui, "Tip", "tip", {40, 110, 460, 110}, 26).gameObject();
   tip.addComponent<TipText>().menuButton = &menuButton.gameObject();
   menu.tip = &tip;
+  PlayLink& play = buildPlayBar(w, ui);
 
   // Settings panel.
   auto& settings = node(w, "Settings Panel", &ui);
   panelBackground(settings, panelColour);
   label(w, settings.transform(), "Settings Title", "settings", {70, 760, 400, 70}, 40);
-  menu.music = &button(w, settings.transform(), "Music", {170, 650, 200, 70}, "music-on", "music");
+  menu.music = &button(w, settings.transform(), "Music", {130, 650, 280, 70}, "music-on", "music");
   menu.music->onClick.push_back([&menu] { menu.ToggleMusic(); });
-  menu.sound = &button(w, settings.transform(), "Sound", {170, 565, 200, 70}, "sound-on", "sound");
+  menu.sound = &button(w, settings.transform(), "Sound", {130, 565, 280, 70}, "sound-on", "sound");
   menu.sound->onClick.push_back([&menu] { menu.ToggleSound(); });
-  menu.haptic = &button(w, settings.transform(), "Haptics", {170, 480, 200, 70}, "haptic-on", "haptics");
+  menu.haptic = &button(w, settings.transform(), "Haptics", {130, 480, 280, 70}, "haptic-on", "haptics");
   menu.haptic->onClick.push_back([&menu] { menu.ToggleHaptic(); });
-  menu.icloud = &button(w, settings.transform(), "Cloud", {170, 395, 200, 70}, "cloud-on", "cloud");
+  menu.icloud = &button(w, settings.transform(), "Cloud", {130, 395, 280, 70}, "cloud-on", "cloud");
   menu.icloud->onClick.push_back([&menu] { menu.ToggleIcloud(); });
-  auto& rateUs = button(w, settings.transform(), "Rate Us", {170, 310, 200, 70}, "rate", "rate_us");
+  auto& rateUs = button(w, settings.transform(), "Rate Us", {130, 310, 280, 70}, "rate", "rate_us");
   rateUs.onClick.push_back([&menu] { menu.RateUs(storePageAddress()); });
-  auto& shareButton = button(w, settings.transform(), "Share", {170, 225, 200, 70}, "share", "share");
+  auto& shareButton = button(w, settings.transform(), "Share", {130, 225, 280, 70}, "share", "share");
   shareButton.onClick.push_back([&share] { share.ShareGame(); });
-  auto& creditsButton = button(w, settings.transform(), "Credits", {170, 140, 200, 70}, "credits", "credits");
+  auto& creditsButton = button(w, settings.transform(), "Credits", {130, 140, 280, 70}, "credits", "credits");
   auto& close = button(w, settings.transform(), "Close", {450, 860, 70, 70}, "close");
   for (pf::Button* b : {menu.music.get(), menu.sound.get(), menu.haptic.get(), menu.icloud.get()})
     menu.images.push_back(b->targetGraphic);
@@ -202,8 +204,8 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   panelBackground(credits, panelColour);
   label(w, credits.transform(), "Credits Title", "credits", {70, 700, 400, 70}, 40);
   label(w, credits.transform(), "Credits Text", "credits_text", {40, 450, 460, 160}, 28);
-  auto& creditsBack = button(w, credits.transform(), "Credits Back", {170, 200, 200, 70}, "back", "back");
-  auto& studioLink = button(w, credits.transform(), "Studio Link", {170, 300, 200, 70}, "link", "rate_us");
+  auto& creditsBack = button(w, credits.transform(), "Credits Back", {130, 200, 280, 70}, "back", "back");
+  auto& studioLink = button(w, credits.transform(), "Studio Link", {130, 300, 280, 70}, "link", "rate_us");
   studioLink.onClick.push_back([&links] { links.Open(storePageAddress()); });
   credits.setActive(false);
   creditsButton.onClick.push_back([&credits, &settings, &loader] {
@@ -223,9 +225,9 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   auto& ratePanel = rate.addComponent<RatePanel>();
   ratePanel._backButton = &back;
   ratePanel.animator = &rate.addComponent<pf::Animator>();
-  auto& rateButton = button(w, rate.transform(), "Rate", {170, 400, 200, 80}, "rate", "rate");
+  auto& rateButton = button(w, rate.transform(), "Rate", {130, 400, 280, 80}, "rate", "rate");
   rateButton.onClick.push_back([&ratePanel] { ratePanel.Rate(); });
-  auto& later = button(w, rate.transform(), "Later", {170, 300, 200, 80}, "later", "later");
+  auto& later = button(w, rate.transform(), "Later", {130, 300, 280, 80}, "later", "later");
   later.onClick.push_back([&ratePanel] { ratePanel.Hide(); });
   ratePanel.button = &later;
   data.ratePanel = &rate;
@@ -235,7 +237,7 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   // Language chooser, shown until a language is confirmed.
   auto& chooser = node(w, "Language Panel", &ui);
   panelBackground(chooser, panelColour);
-  label(w, chooser.transform(), "Language Title", "choose_language", {40, 640, 460, 80}, 34);
+  auto& chooserTitle = label(w, chooser.transform(), "Language Title", "choose_language", {40, 640, 460, 80}, 34);
   auto& selection = chooser.addComponent<LanguageSelection>();
   auto& nameObj = node(w, "Language Name", &chooser.transform());
   auto& name = nameObj.addComponent<pf::Text>();
@@ -247,7 +249,13 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   stepBack.onClick.push_back([&selection] { selection.SelectLanguage(-1); });
   auto& stepOn = button(w, chooser.transform(), "Language Next", {430, 480, 70, 70}, "next");
   stepOn.onClick.push_back([&selection] { selection.SelectLanguage(+1); });
-  auto& ok = button(w, chooser.transform(), "Language OK", {170, 300, 200, 80}, "ok", "ok");
+  auto& ok = button(w, chooser.transform(), "Language OK", {130, 300, 280, 80}, "ok", "ok");
+  // The heading and the confirm button speak the language in view as the player steps.
+  for (pf::Button* step : {&stepBack, &stepOn})
+    step->onClick.push_back([&chooserTitle, &ok] {
+      for (pf::Transform* t : {&chooserTitle.transform(), ok.transform().find("Language OK Label")})
+        if (Localization* l = t ? t->gameObject().getComponent<Localization>() : nullptr) l->Localize();
+    });
   pf::World* wp = &world;
   ok.onClick.push_back([&data] { data.SaveLanguage(); });
   ok.onClick.push_back([wp] {
@@ -256,6 +264,7 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   });
   ok.onClick.push_back([&chooser] { chooser.setActive(false); });
   selection.ok = &ok;
+  buildPlayPanels(w, ui, play, settings, chooser, static_cast<int>(setup.levels.size()));
 
   // Decorations around the board.
   auto& deco = node(w, "Decorations");
@@ -271,6 +280,86 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
     else
       bit.addComponent<SimpleRotator>().speed = 25;
   }
+}
+
+PlayLink& buildPlayBar(pf::World& w, pf::Transform& ui) {
+  auto& link = node(w, "Play", &ui).addComponent<PlayLink>();
+  auto& counter = node(w, "Counter", &ui).addComponent<pf::Text>();
+  counter.rect = {20, 200, 500, 36};
+  counter.fontSize = 24;
+  link.counter = &counter;
+  auto& message = node(w, "Hint Message", &ui).addComponent<pf::Text>();
+  message.rect = {20, 160, 500, 40};
+  message.fontSize = 24;
+  link.message = &message;
+  PlayLink* l = &link;
+  auto act = [l](void (PlayActions::*f)()) {
+    return [l, f] {
+      if (l->actions) (l->actions->*f)();
+    };
+  };
+  // Icons only: the bar is narrow, and each icon says what it does.
+  button(w, ui, "Undo", {40, 20, 80, 80}, "undo").onClick.push_back(act(&PlayActions::Undo));
+  button(w, ui, "Restart", {165, 20, 80, 80}, "restart").onClick.push_back(act(&PlayActions::Restart));
+  button(w, ui, "Hint", {295, 20, 80, 80}, "hint").onClick.push_back(act(&PlayActions::Hint));
+  auto& levels = button(w, ui, "Levels", {420, 20, 80, 80}, "levels");
+  levels.onClick.push_back([l] {
+    if (l->levelPanel) l->levelPanel->setActive(true);
+  });
+  return link;
+}
+
+void buildPlayPanels(pf::World& w, pf::Transform& ui, PlayLink& link, pf::GameObject& settings,
+                     pf::GameObject& chooser, int levelCount) {
+  const pf::Color panelColour{0.08f, 0.09f, 0.12f, 0.96f};
+  PlayLink* l = &link;
+
+  // Settings: the colour marks, and the language chooser again.
+  auto& marks = button(w, settings.transform(), "Colour Marks", {280, 55, 240, 70}, "marks-off", "colour_marks");
+  marks.onClick.push_back([l] {
+    if (l->actions) l->actions->ToggleMarks();
+  });
+  link.marksToggle = &marks;
+  auto& language = button(w, settings.transform(), "Language", {20, 55, 240, 70}, "language", "language_button");
+  language.onClick.push_back([&settings, &chooser] {
+    settings.setActive(false);
+    chooser.setActive(true);
+  });
+
+  // The levels reached, six to a row; the play layer shows and labels them.
+  auto& panel = node(w, "Level Panel", &ui);
+  panelBackground(panel, panelColour);
+  label(w, panel.transform(), "Levels Title", "levels", {70, 860, 380, 70}, 40);
+  for (int i = 0; i < levelCount; ++i) {
+    const int row = i / 6, col = i % 6;
+    const pf::Rect r{24 + static_cast<float>(col) * 84, 780 - static_cast<float>(row % 11) * 68, 78, 60};
+    auto& b = button(w, panel.transform(), "Level " + std::to_string(i + 1), r, "level");
+    auto& caption = node(w, "Level " + std::to_string(i + 1) + " Label", &b.transform()).addComponent<pf::Text>();
+    caption.rect = r;
+    caption.fontSize = 22;
+    caption.text = std::to_string(i + 1);
+    b.onClick.push_back([l, i] {
+      if (l->actions) l->actions->SelectLevel(i);
+    });
+    link.levelButtons.push_back(&b);
+  }
+  auto& close = button(w, panel.transform(), "Levels Close", {450, 860, 70, 70}, "close");
+  close.onClick.push_back([&panel] { panel.setActive(false); });
+  panel.setActive(false);
+  link.levelPanel = &panel;
+
+  // The end of the pack, over the first level until the player goes on.
+  auto& end = node(w, "End Panel", &ui);
+  panelBackground(end, panelColour);
+  label(w, end.transform(), "End Title", "pack_done", {40, 620, 460, 90}, 40);
+  auto& text = node(w, "End Text", &end.transform()).addComponent<pf::Text>();
+  text.rect = {40, 470, 460, 120};
+  text.fontSize = 30;
+  link.endText = &text;
+  auto& again = button(w, end.transform(), "Play Again", {170, 300, 200, 80}, "ok", "play_again");
+  again.onClick.push_back([&end] { end.setActive(false); });
+  end.setActive(false);
+  link.endPanel = &end;
 }
 
 void addGameScenes(pf::World& world, GameSetup setup) {

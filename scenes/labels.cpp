@@ -42,4 +42,15 @@ Languages label(const std::string& key) {
   return {key, key, key, key, key, key, key, key, key, key, key, key};
 }
 
+std::string levelTitle(const LevelDesc& level, int languageID) {
+  auto it = labels().find("title:" + level.title);
+  return it != labels().end() ? it->second.of(languageID) : level.title;
+}
+
+std::string levelHeading(const std::vector<LevelDesc>& levels, int levelID, int languageID) {
+  if (levelID < 0 || levelID >= static_cast<int>(levels.size())) return {};
+  return label("level").of(languageID) + " " + std::to_string(levelID + 1) + "/" + std::to_string(levels.size()) +
+         "  " + levelTitle(levels[static_cast<size_t>(levelID)], languageID);
+}
+
 }  // namespace tomeli

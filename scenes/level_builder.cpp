@@ -1,5 +1,6 @@
 #include "scenes/level_builder.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -87,15 +88,20 @@ void buildDevices(const LevelDesc& level, const Materials& mats, const Built& bu
                   pf::Transform& parent) {
   pf::World& w = parent.gameObject().world();
 
-  // Portal doors, paired by name.
+  // Portal doors, paired by name; the two doors of a pair share a colour of their own.
+  static const pf::Color kDoorColours[] = {{0.35f, 0.85f, 1.0f, 1}, {1.0f, 0.55f, 0.95f, 1}, {1.0f, 0.75f, 0.3f, 1},
+                                           {0.6f, 1.0f, 0.45f, 1}, {0.75f, 0.65f, 1.0f, 1}};
+  std::map<std::string, pf::MaterialPtr> doorMaterials;
   std::map<std::string, std::vector<Portal*>> doors;
   for (const Cell& c : level.cells)
     if (const Piece* p = c.find(PieceKind::door)) {
+      pf::MaterialPtr& colour = doorMaterials[p->name];
+      if (!colour) colour = pf::makeMaterial("door " + p->name, kDoorColours[(doorMaterials.size() - 1) % 5]);
       auto& o = object(w, parent, "Door " + p->name, at(level, c), "Portal");
       auto& portal = o.addComponent<Portal>();
       portal.myCollider = &box(o, kVolumeSize, true);
       portal._controls = &controls;
-      mesh(object(w, o.transform(), "Visual", {0, -0.48f, 0}), "door", mats.connector);
+      mesh(object(w, o.transform(), "Visual", {0, -0.48f, 0}), "door", colour);
       doors[p->name].push_back(&portal);
     }
   for (auto& [name, pair] : doors) {
@@ -131,7 +137,12 @@ void buildDevices(const LevelDesc& level, const Materials& mats, const Built& bu
       auto& arm = o.addComponent<RotatorArm>();
       arm._myRotator = hub->second;
       arm._myCollider = &box(o, kVolumeSize, true);
-      mesh(object(w, o.transform(), "Visual", {}), "arm", mats.connector);
+      // The arm's beam reaches towards its hub.
+      const pf::Vec3 toHub = hub->second->transform().position() - o.transform().position();
+      pf::GameObject& visual = object(w, o.transform(), "Visual", {});
+      visual.transform().localRotation =
+          pf::Quat::euler(0, std::atan2(-toHub.z, toHub.x) * 180.0f / 3.14159265f, 0);
+      mesh(visual, "arm", mats.connector);
     }
 
   // Colour changers and the drops that carry their colour to paths.
@@ -205,8 +216,10 @@ void build(const LevelDesc& level, const Materials& mats, pf::GameObject& root) 
   game.connectorColor = toColor(level.connector);
   game.connectorMat = mats.connector;
 
-  // The board itself is a design part: the swipe effect jolts it.
-  pf::GameObject& board = object(w, top, "Board", {}, "Design");
+  // Every floor tile is a design part: the swipe effect jolts the floor, and in the scale
+  // style each tile breathes about its own centre, so the floor never pulls away from the
+  // walls around it.
+  pf::GameObject& board = object(w, top, "Board", {});
   pf::GameObject& pieces = object(w, top, "Pieces", {});
 
   for (const Cell& c : level.cells) {
@@ -218,8 +231,8 @@ void build(const LevelDesc& level, const Materials& mats, pf::GameObject& root) 
       mesh(o, "cube", mats.connector);
       continue;
     }
-    // Tagged so that the board's invariants can tell floor from outside.
-    mesh(object(w, board.transform(), "Floor" + where, at(level, c, -0.5f), "Floor"), "quad", mats.base);
+    // Named "Floor" so that the board's invariants can tell floor from outside.
+    mesh(object(w, board.transform(), "Floor" + where, at(level, c, -0.5f), "Design"), "quad", mats.base);
 
     // Resting point: a line ends here (the next cell in some direction is closed), a block
     // must be able to stop on a device here, or a colour path comes next (a block of another

@@ -1,4 +1,5 @@
-// The board seen from above. Each world unit is two characters across and one row down;
+// The board seen from above. Each world unit is two characters across and one row down
+// (times the geometry's scale, when the terminal has room);
 // x grows to the right and z upwards, so a row is a line of constant z. What lies higher
 // (larger y) is drawn later, over what lies below it.
 #include <algorithm>
@@ -51,28 +52,46 @@ class Painter {
  public:
   Painter(CellBuffer& out, const BoardGeometry& g, CellRect at) : out_(out), g_(g), at_(at) {}
 
-  // The first of the two characters of the unit at world (x, z); may be fractional.
-  int colOf(float x) const { return at_.x + static_cast<int>(std::lround((x - static_cast<float>(g_.minX)) * 2)); }
-  int rowOf(float z) const { return at_.y + static_cast<int>(std::lround(static_cast<float>(g_.maxZ) - z)); }
+  // The top left character of the unit at world (x, z); may be fractional.
+  int colOf(float x) const {
+    return at_.x + static_cast<int>(std::lround((x - static_cast<float>(g_.minX)) * 2 * static_cast<float>(g_.scale)));
+  }
+  int rowOf(float z) const {
+    return at_.y + static_cast<int>(std::lround((static_cast<float>(g_.maxZ) - z) * static_cast<float>(g_.scale)));
+  }
 
   bool inside(int col, int row) const { return at_.contains(col, row); }
+  int scale() const { return g_.scale; }
 
-  // Two characters over whatever background is there; bg == nullptr keeps it.
+  // A unit's two characters over whatever background is there; bg == nullptr keeps it. At a
+  // larger scale a solid pair fills the whole unit, and any other pair stands in its middle
+  // on the unit's background.
   void glyphs(int col, int row, char32_t a, char32_t b, Rgb fg, bool bold, const Rgb* bg = nullptr) {
-    const char32_t both[2] = {a, b};
-    for (int i = 0; i < 2; ++i) {
-      if (!inside(col + i, row)) continue;
-      Style s = out_.at(col + i, row).style;
-      s = withFg(s, fg);
-      if (bg) s = withBg(s, *bg);
-      s.bold = bold;
-      s.dim = false;
-      out_.put(col + i, row, both[i], s);
-    }
+    const int k = g_.scale;
+    const bool solid = a == b && (a == U'█' || a == U'▓' || a == U'▒' || a == U'░');
+    for (int r = 0; r < k; ++r)
+      for (int c = 0; c < 2 * k; ++c) {
+        const bool middle = r == k / 2 && (c == k - 1 || c == k);
+        if (!solid && !middle) {
+          if (bg && inside(col + c, row + r)) out_.setBg(col + c, row + r, *bg);
+          continue;
+        }
+        put(col + c, row + r, solid ? a : (c == k - 1 ? a : b), fg, bold, bg);
+      }
   }
   void background(int col, int row, Rgb bg, int width = 2) {
-    for (int i = 0; i < width; ++i)
-      if (inside(col + i, row)) out_.setBg(col + i, row, bg);
+    for (int r = 0; r < g_.scale; ++r)
+      for (int i = 0; i < width * g_.scale; ++i)
+        if (inside(col + i, row + r)) out_.setBg(col + i, row + r, bg);
+  }
+  void put(int col, int row, char32_t ch, Rgb fg, bool bold, const Rgb* bg) {
+    if (!inside(col, row) || ch == U'\0') return;
+    Style s = out_.at(col, row).style;
+    s = withFg(s, fg);
+    if (bg) s = withBg(s, *bg);
+    s.bold = bold;
+    s.dim = false;
+    out_.put(col, row, ch, s);
   }
   Rgb bgAt(int col, int row) const {
     if (!inside(col, row)) return kBlack;
@@ -99,6 +118,21 @@ class Painter {
 
 Rgb readable(Rgb bg) { return luminance(bg) > 0.55f ? Rgb{20, 20, 24} : kWhite; }
 
+// A colour mark ("mark-<shape>-<letter>") shows as its palette letter.
+char32_t markLetter(const pf::SpriteRenderer& s) {
+  if (s.sprite.rfind("mark-", 0) != 0 || s.sprite.size() < 2) return 0;
+  return static_cast<char32_t>(static_cast<unsigned char>(s.sprite.back()));
+}
+
+// The mark carried by a block's visual child, if it shows.
+char32_t blockMark(const Movement& m) {
+  const pf::Transform* v = m.myBlock ? m.myBlock.get() : &m.transform();
+  const pf::Transform* mark = v->find("Mark");
+  if (!mark || !mark->gameObject().activeInHierarchy()) return 0;
+  const auto* s = mark->gameObject().getComponent<pf::SpriteRenderer>();
+  return s ? markLetter(*s) : 0;
+}
+
 void paintBlock(Painter& p, const Item& it) {
   const Movement& m = *it.block;
   pf::Color c = m.myMesh ? m.myMesh->drawColor() : m.myColor;
@@ -120,7 +154,9 @@ void paintBlock(Painter& p, const Item& it) {
     return;
   }
   const bool charged = m.chargeDot && m.chargeDot->activeSelf();
-  if (charged)
+  if (const char32_t letter = blockMark(m))
+    p.glyphs(col, row, charged ? U'<' : U' ', letter, readable(colour), true, &colour);
+  else if (charged)
     p.glyphs(col, row, U'<', U'>', readable(colour), true, &colour);
   else
     p.glyphs(col, row, U'█', U'█', colour, false, &colour);
@@ -177,14 +213,29 @@ void paintMesh(Painter& p, const Item& it) {
   }
 }
 
+// The tutorial hands as arrows the width of their cell: "==>" points the swipe right, "<=="
+// left, a shaft under "/\\" up and over "\\/" down; a colour mark is its letter.
 void paintSprite(Painter& p, const Item& it) {
   const pf::SpriteRenderer& s = *it.sprite;
-  const int col = p.colOf(it.pos.x), row = p.rowOf(it.pos.z);
+  const int col = p.colOf(it.pos.x), row = p.rowOf(it.pos.z), k = p.scale();
   const Rgb colour = toRgb(s.color);
-  if (s.sprite == "hand-right")
-    p.glyphs(col, row, U'=', U'>', colour, true);
-  else if (s.sprite == "hand-up")
-    p.glyphs(col, row, U'/', U'\\', colour, true);
+  if (s.sprite == "hand-right" || s.sprite == "hand-left") {
+    const bool right = s.sprite == "hand-right";
+    for (int c = 0; c < 2 * k; ++c) {
+      const bool tip = right ? c + 1 == 2 * k : c == 0;
+      p.put(col + c, row + k / 2, tip ? (right ? U'>' : U'<') : U'=', colour, true, nullptr);
+    }
+  } else if (s.sprite == "hand-up" || s.sprite == "hand-down") {
+    const bool up = s.sprite == "hand-up";
+    const int tipRow = up ? row : row + k - 1;
+    p.put(col + k - 1, tipRow, up ? U'/' : U'\\', colour, true, nullptr);
+    p.put(col + k, tipRow, up ? U'\\' : U'/', colour, true, nullptr);
+    for (int r = 0; r < k; ++r)
+      if (row + r != tipRow)
+        for (int c : {k - 1, k}) p.put(col + c, row + r, U'|', colour, true, nullptr);
+  } else if (const char32_t letter = markLetter(s)) {
+    p.glyphs(col, row, U'[', letter, colour, true);
+  }
 }
 
 }  // namespace

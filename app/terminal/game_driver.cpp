@@ -4,6 +4,7 @@
 
 #include "play/session.h"
 #include "board/controls.h"
+#include "play/play_layer.h"
 #include "platform/audio.h"
 #include "progress/data_holder.h"
 #include "progress/level_loader.h"
@@ -21,7 +22,7 @@ GameDriver::GameDriver(GameSetup setup, const std::string& dataDir) : setup_(set
     else if (e.kind == "share")
       notice_ = "shared: " + e.detail.substr(0, e.detail.find(" | "));
   };
-  addGameScenes(world_, std::move(setup));
+  addPlayScenes(world_, std::move(setup));
   world_.loadSceneNow(0);
 }
 
@@ -108,6 +109,16 @@ void GameDriver::handle(const InputEvent& e) {
       return;
     }
     case K::quit: quitKey_ = true; return;
+    case K::undo:
+    case K::restart:
+    case K::hint:
+      // The play layer waits for the board to rest on its own.
+      if (PlayLayer* p = world_.findOne<PlayLayer>()) {
+        if (e.kind == K::undo) p->Undo();
+        if (e.kind == K::restart) p->Restart();
+        if (e.kind == K::hint) p->Hint();
+      }
+      return;
     case K::redraw: return;
     case K::mousePress: {
       if (!shown || !room) return;
@@ -158,6 +169,7 @@ bool GameDriver::busy() const { return grace_ > 0 || busyNow(); }
 bool GameDriver::busyNow() const {
   if (!queue_.empty() || !world_.idle()) return true;
   if (const Controls* c = world_.findOne<Controls>(); c && !c->atRest()) return true;
+  if (const PlayLayer* p = world_.findOne<PlayLayer>(); p && p->busy()) return true;
   // A sound still playing holds its player, as it would with time running.
   for (const pf::AudioSource* a : world_.findAll<pf::AudioSource>())
     if (!a->loop && a->isPlaying()) return true;
@@ -173,16 +185,12 @@ void GameDriver::finish() {
 std::string GameDriver::statusLeft() {
   DataHolder* data = DataHolder::instance.get();
   if (!world_.findOne<LevelLoader>() || !data) return "TOMELI";
-  const int id = data->levelID;
-  const int n = static_cast<int>(setup_.levels.size());
-  std::string s = label("level").of(data->languageID) + " " + std::to_string(id + 1) + "/" + std::to_string(n);
-  if (id >= 0 && id < n) s += "  " + setup_.levels[static_cast<size_t>(id)].title;
-  return s;
+  return levelHeading(setup_.levels, data->levelID, data->languageID);
 }
 
 std::string GameDriver::statusRight() const {
   if (!notice_.empty()) return notice_;
-  return "arrows/WASD swipe  Tab Enter  Esc back  q quit";
+  return "arrows/WASD swipe  z undo  r restart  h hint  Tab Enter  Esc back  q quit";
 }
 
 void GameDriver::draw(CellBuffer& out) {

@@ -87,6 +87,14 @@ size_t KeyDecoder::decodeOne(std::string_view s, std::vector<InputEvent>& out) {
       case 'S': out.push_back(swipe(Directions::down)); break;
       case 'd':
       case 'D': out.push_back(swipe(Directions::right)); break;
+      case 'z':
+      case 'Z':
+      case 0x7f:  // Backspace, as most terminals send it
+      case 0x08: out.push_back(simple(InputEvent::Kind::undo)); break;
+      case 'r':
+      case 'R': out.push_back(simple(InputEvent::Kind::restart)); break;
+      case 'h':
+      case 'H': out.push_back(simple(InputEvent::Kind::hint)); break;
       default: break;  // any other key does nothing
     }
     return 1;

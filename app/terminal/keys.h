@@ -1,5 +1,6 @@
 // Terminal input bytes to the player's intents: arrow keys and WASD as swipes, Tab and
-// Enter for the controls, Esc as the back key, q to quit, and SGR mouse reports.
+// Enter for the controls, Esc as the back key, q to quit, z r h for undo, restart and a
+// hint, and SGR mouse reports.
 #pragma once
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct InputEvent {
     mousePress,     // x, y: 0-based cell of the primary button going down
     mouseDrag,      // the pointer moved with the button held
     mouseRelease,
+    undo,           // z or Backspace
+    restart,        // r
+    hint,           // h
   };
   Kind kind = Kind::redraw;
   Directions dir = Directions::right;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "app/data_folder.h"
 #include "app/terminal/game_driver.h"
 #include "play/daily.h"
 #include "progress/save_file.h"
@@ -273,7 +274,7 @@ int runLoop(GameDriver& game, Screen& screen) {
   }
 }
 
-const char* kPlayUsage = "usage: tomeli play [--data DIR] [--levels DIR]\n";
+const char* kPlayUsage = "usage: tomeli play --terminal [--data DIR] [--levels DIR]\n";
 
 }  // namespace
 
@@ -299,7 +300,7 @@ int playInTerminal(const std::vector<std::string>& args, std::ostream& /*out*/, 
     if (pack.errors.empty()) err << "tomeli play: no levels to play\n";
     return 1;
   }
-  if (dataDir.empty()) dataDir = defaultPersistentDataFolder("tomeli");
+  dataDir = dataFolderFor(dataDir);
   if (dataDir.empty()) {
     err << "tomeli: no folder for the save file (set TOMELI_DATA_DIR or use --data)\n";
     return 1;

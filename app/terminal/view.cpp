@@ -320,8 +320,18 @@ ViewFrame drawScene(pf::World& world, CellBuffer& out, const ViewOptions& option
       around = mix(toRgb(game->baseColor), kBlack, 0.6f);
   out.clear(withFg(withBg(Style{}, around), kWhite));
 
-  const BoardGeometry g = root ? boardGeometry(*root) : BoardGeometry{};
+  BoardGeometry g = root ? boardGeometry(*root) : BoardGeometry{};
   frame.layout = computeLayout(out.width(), out.height(), g.cols(), g.rows());
+  // A small board grows where the terminal has room for it, laid out as it would be at one.
+  for (int scale = 3; scale > 1 && g.valid && frame.layout.mode != Layout::Mode::tooSmall; --scale) {
+    BoardGeometry big = g;
+    big.scale = scale;
+    const Layout l = computeLayout(out.width(), out.height(), big.cols(), big.rows());
+    if (l.mode != frame.layout.mode) continue;
+    g = big;
+    frame.layout = l;
+    break;
+  }
   const Layout& l = frame.layout;
   if (l.mode == Layout::Mode::tooSmall) {
     drawTooSmall(out, l);
@@ -339,8 +349,8 @@ ViewFrame drawScene(pf::World& world, CellBuffer& out, const ViewOptions& option
     // Beside the screen the board stands for the band of the screen it would lie in.
     const float band = kBandTopPx - kBandBottomPx;
     frame.boardCentre = {kScreenWidth / 2, (kBandTopPx + kBandBottomPx) / 2};
-    frame.pixelsPerCell = std::min(
-        {rowPixels, band / static_cast<float>(l.board.h + 1), kScreenWidth / static_cast<float>(l.board.w / 2 + 1)});
+    frame.pixelsPerCell = std::min({rowPixels, band / static_cast<float>(l.board.h + g.scale),
+                                    kScreenWidth / static_cast<float>(l.board.w / 2 + g.scale)});
   }
   UiPainter ui{world, out, l, options, frame};
   ui.draw();

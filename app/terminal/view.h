@@ -48,9 +48,11 @@ Layout computeLayout(int cols, int rows, int boardCols, int boardRows);
 struct BoardGeometry {
   bool valid = false;
   int minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-  int cols() const { return valid ? (maxX - minX + 1) * 2 : 0; }
-  int rows() const { return valid ? maxZ - minZ + 1 : 0; }
+  int scale = 1;  // a world unit is 2 x scale characters across and scale rows down
+  int cols() const { return valid ? (maxX - minX + 1) * 2 * scale : 0; }
+  int rows() const { return valid ? (maxZ - minZ + 1) * scale : 0; }
 };
+// The largest scale, up to 3, at which the board fits the terminal as it does at scale 1.
 
 // The extent of a level (its floor, obstacles and tutorial hands) or of the intro's title.
 BoardGeometry boardGeometry(const pf::GameObject& root);

@@ -2,49 +2,76 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tomeli::window {
 
 namespace {
-// Textures unused for this many painted frames are let go.
-constexpr unsigned long long kKeepFrames = 120;
 constexpr int kMinTextPixels = 8;
+constexpr int kMaxShrinks = 15;
 
-// Every word of a text written with spaces fits the width: a label shrinks before it breaks
-// a word. Scripts written without spaces may break anywhere.
-bool wordsFit(TTF_Font* font, const std::string& text, int width) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of(" \n", start);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(start, end - start);
-    bool spaced = !word.empty();
-    for (unsigned cp : codePoints(word)) spaced = spaced && cp < 0x2e80;
-    int w = 0, h = 0;
-    if (spaced && TTF_SizeUTF8(font, word.c_str(), &w, &h) == 0 && w > width) return false;
-    start = end + 1;
+int smaller(int size) { return std::max(kMinTextPixels, static_cast<int>(static_cast<float>(size) * 0.9f)); }
+
+// Lines of one colour, each centred, on one transparent surface.
+SDL_Surface* renderLines(TTF_Font* font, const std::vector<std::string>& lines) {
+  const SDL_Color white{255, 255, 255, 255};
+  const int skip = TTF_FontLineSkip(font);
+  std::vector<SDL_Surface*> parts;
+  int w = 1;
+  for (const std::string& line : lines) {
+    SDL_Surface* part = line.empty() ? nullptr : TTF_RenderUTF8_Blended(font, line.c_str(), white);
+    if (part) w = std::max(w, part->w);
+    parts.push_back(part);
   }
-  return true;
+  const int h = std::max(1, skip * static_cast<int>(lines.size()));
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i]) continue;
+    if (out) {
+      // Copied as it is: the lines never overlap, and blending would darken their edges.
+      SDL_SetSurfaceBlendMode(parts[i], SDL_BLENDMODE_NONE);
+      SDL_Rect dst{(w - parts[i]->w) / 2, static_cast<int>(i) * skip, parts[i]->w, parts[i]->h};
+      SDL_BlitSurface(parts[i], nullptr, out, &dst);
+    }
+    SDL_FreeSurface(parts[i]);
+  }
+  return out;
 }
 }  // namespace
 
 Rasterizer::Rasterizer(SDL_Renderer* renderer, FontBook& fonts) : renderer_(renderer), fonts_(fonts) {}
 
-Rasterizer::~Rasterizer() {
-  for (auto& [key, c] : cache_)
-    if (c.texture) SDL_DestroyTexture(c.texture);
+namespace {
+void release(Rasterizer::Cached& c) {
+  if (c.texture) SDL_DestroyTexture(c.texture);
 }
+}  // namespace
+
+Rasterizer::~Rasterizer() { cache_.clear(release); }
 
 void Rasterizer::paint(const pf::DrawList& list, int languageID) {
-  ++frame_;
   missingRuns_ = 0;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, 255);
   SDL_RenderClear(renderer_);
+  painted_.clear();
+  // The texts of one group share one size: the largest at which every one of them fits.
+  std::map<std::string, int> groupSize;
+  for (const pf::TextRun& run : list.texts) {
+    if (run.sizeGroup.empty() || run.text.empty()) continue;
+    const int size = sizeOf(run, languageID);
+    auto [it, fresh] = groupSize.emplace(run.sizeGroup, size);
+    if (!fresh) it->second = std::min(it->second, size);
+  }
   for (const pf::DrawItem& item : list.items) {
     if (item.kind == pf::DrawItem::Kind::text) {
-      for (uint32_t i = 0; i < item.count; ++i) paintText(list.texts[item.first + i], languageID);
+      for (uint32_t i = 0; i < item.count; ++i) {
+        const pf::TextRun& run = list.texts[item.first + i];
+        auto group = groupSize.find(run.sizeGroup);
+        paintText(run, languageID, group != groupSize.end() ? group->second : sizeOf(run, languageID));
+      }
       continue;
     }
     verts_.resize(item.count);
@@ -56,52 +83,54 @@ void Rasterizer::paint(const pf::DrawList& list, int languageID) {
     }
     if (!verts_.empty()) SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr, 0);
   }
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    if (it->second.used + kKeepFrames < frame_) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = cache_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  cache_.endFrame(release);
 }
 
-Rasterizer::Cached* Rasterizer::textTexture(const pf::TextRun& run, int languageID) {
-  int size = static_cast<int>(std::lround(run.pixelSize));
-  if (size < 1) return nullptr;
+TextFit Rasterizer::fit(const pf::TextRun& run, int languageID, int size) {
+  TextFit f;
+  f.size = std::max(1, size);
+  TTF_Font* font = fonts_.faceFor(run.text, languageID, f.size);
+  if (!font) return f;
+  auto measure = [font](const std::string& line) {
+    int w = 0, h = 0;
+    return line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0 ? 0 : w;
+  };
   const int boxW = static_cast<int>(run.box.w), boxH = static_cast<int>(run.box.h);
-  std::string key = run.text + '\x1f' + std::to_string(size) + '\x1f' + std::to_string(languageID);
-  if (run.wrap) key += '\x1f' + std::to_string(boxW) + 'x' + std::to_string(boxH);
-  auto found = cache_.find(key);
-  if (found != cache_.end()) {
-    found->second.used = frame_;
-    return &found->second;
+  if (!run.wrap || boxW <= 0) {
+    // Lines end only where the text says.
+    f.layout = layOutLines(run.text, languageID, 1 << 30, measure, true);
+    f.fits = true;
+    return f;
   }
-  Cached c;
-  c.used = frame_;
-  c.missing = fonts_.missingGlyphs(run.text, languageID);
-  const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* surface = nullptr;
+  // A text breaks between phrases where it can; inside a word only when nothing else fits.
+  for (bool phrases : {true, false}) {
+    f.layout = layOutLines(run.text, languageID, boxW, measure, phrases);
+    f.fits = f.layout.fits && TTF_FontLineSkip(font) * static_cast<int>(f.layout.lines.size()) <= boxH;
+    if (f.fits || (phrases && f.size > kMinTextPixels)) break;
+  }
+  return f;
+}
+
+TextFit Rasterizer::bestFit(const pf::TextRun& run, int languageID) {
   // A text too big for its box shrinks until it fits, as a label with best fit does.
-  for (int tries = 0;; ++tries) {
-    TTF_Font* font = fonts_.faceFor(run.text, languageID, size);
-    if (!font) break;
-    const bool last = tries >= 15 || size <= kMinTextPixels;
-    if (!run.wrap || boxW <= 0) {
-      surface = TTF_RenderUTF8_Blended(font, run.text.c_str(), white);
-      break;
-    }
-    if (!last && !wordsFit(font, run.text, boxW)) {
-      size = std::max(kMinTextPixels, static_cast<int>(static_cast<float>(size) * 0.9f));
-      continue;
-    }
-    TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
-    surface = TTF_RenderUTF8_Blended_Wrapped(font, run.text.c_str(), white, static_cast<Uint32>(boxW));
-    if (!surface || last || (surface->h <= boxH && surface->w <= boxW)) break;
-    SDL_FreeSurface(surface);
-    surface = nullptr;
-    size = std::max(kMinTextPixels, static_cast<int>(static_cast<float>(size) * 0.9f));
+  int size = static_cast<int>(std::lround(run.pixelSize));
+  TextFit f = fit(run, languageID, size);
+  for (int tries = 0; !f.fits && tries < kMaxShrinks && size > kMinTextPixels; ++tries) {
+    size = smaller(size);
+    f = fit(run, languageID, size);
   }
+  return f;
+}
+
+Rasterizer::Cached* Rasterizer::textTexture(const pf::TextRun& run, int languageID, int size) {
+  if (size < 1) return nullptr;
+  const std::string key = pf::textRunKey(run, size, languageID);
+  if (Cached* found = cache_.find(key)) return found;
+  Cached c;
+  c.missing = fonts_.missingGlyphs(run.text, languageID);
+  c.fit = fit(run, languageID, size);
+  TTF_Font* font = fonts_.faceFor(run.text, languageID, size);
+  SDL_Surface* surface = font ? renderLines(font, c.fit.layout.lines) : nullptr;
   if (surface) {
     c.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     c.w = surface->w;
@@ -109,13 +138,23 @@ Rasterizer::Cached* Rasterizer::textTexture(const pf::TextRun& run, int language
     SDL_FreeSurface(surface);
     if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
   }
-  return &(cache_[key] = c);
+  return &cache_.add(key, c);
 }
 
-void Rasterizer::paintText(const pf::TextRun& run, int languageID) {
+int Rasterizer::sizeOf(const pf::TextRun& run, int languageID) {
+  const std::string key = run.text + '\x1f' + std::to_string(run.pixelSize) + '\x1f' + std::to_string(languageID) +
+                          '\x1f' + std::to_string(run.box.w) + 'x' + std::to_string(run.box.h) + (run.wrap ? "w" : "");
+  auto found = sizes_.find(key);
+  if (found != sizes_.end()) return found->second;
+  if (sizes_.size() > 4096) sizes_.clear();
+  return sizes_[key] = bestFit(run, languageID).size;
+}
+
+void Rasterizer::paintText(const pf::TextRun& run, int languageID, int size) {
   if (run.text.empty() || run.color.a == 0) return;
-  Cached* c = textTexture(run, languageID);
+  Cached* c = textTexture(run, languageID, size);
   if (!c || !c->texture) return;
+  painted_.push_back({run.source, size, c->fit.layout.lines, c->fit.fits, c->w, c->h});
   if (c->missing > 0) ++missingRuns_;
   SDL_SetTextureColorMod(c->texture, run.color.r, run.color.g, run.color.b);
   SDL_SetTextureAlphaMod(c->texture, run.color.a);

@@ -49,7 +49,7 @@ bool runActions(GameRun& run, const std::vector<ShotAction>& actions, std::strin
         break;
       case ShotAction::Kind::tap:
         if (!run.tap(a.text)) {
-          error = "no control named '" + a.text + "' on screen";
+          error = run.noSuchButton(a.text);
           return false;
         }
         break;
@@ -64,7 +64,28 @@ bool runActions(GameRun& run, const std::vector<ShotAction>& actions, std::strin
   return true;
 }
 
-bool paint(const pf::World& world, int languageID, Shot& shot, std::string& error) {
+}  // namespace
+
+bool paintWorld(const pf::World& world, int languageID, Shot& shot, std::string& error,
+                const std::vector<LevelDesc>* levels, double boardMargin) {
+  GameView view;
+  view.levels(levels);
+  view.build(world, shot.width, shot.height, shot.list);
+  shot.view = view.options();
+  if (boardMargin > 0) {
+    // The board alone, fitted inside the margin: no controls, no texts.
+    const LevelLoader* loader = world.findOne<LevelLoader>();
+    const float w = static_cast<float>(shot.width), h = static_cast<float>(shot.height);
+    const float mx = w * static_cast<float>(boardMargin), my = h * static_cast<float>(boardMargin);
+    shot.view.ui = false;
+    shot.view.camera = pf::fitCamera(pf::sceneBounds(world, loader ? loader->currentLevel.get() : nullptr),
+                                     pf::ScreenRect{mx, my, w - 2 * mx, h - 2 * my});
+    pf::buildDrawList(world, shot.view, shot.list);
+  }
+  return paintList(languageID, shot, error);
+}
+
+bool paintList(int languageID, Shot& shot, std::string& error) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, shot.width, shot.height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!renderer) {
@@ -76,12 +97,10 @@ bool paint(const pf::World& world, int languageID, Shot& shot, std::string& erro
     FontBook fonts;
     shot.fontProblems = fonts.problems();
     Rasterizer raster(renderer, fonts);
-    GameView view;
-    view.build(world, shot.width, shot.height, shot.list);
-    shot.view = view.options();
     raster.paint(shot.list, languageID);
     SDL_RenderPresent(renderer);
     shot.missingGlyphRuns = raster.missingGlyphRuns();
+    shot.texts = raster.paintedTexts();
   }
   SDL_LockSurface(surface);
   shot.argb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height));
@@ -94,8 +113,6 @@ bool paint(const pf::World& world, int languageID, Shot& shot, std::string& erro
   SDL_FreeSurface(surface);
   return true;
 }
-
-}  // namespace
 
 bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
   GameSetup setup;
@@ -118,7 +135,9 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
   shot.height = r.height;
   bool ok = true;
   {
-    GameRun run(setup, dir, nullptr);
+    PlayOptions play;
+    play.hints = HintSearch::Mode::now;  // a hint shows in the frame that asks: the same pixels every time
+    GameRun run(setup, dir, nullptr, play);
     if (r.intro >= 0) {
       run.wait(r.intro);
     } else {
@@ -133,61 +152,90 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
       // What the last action switched on starts in the next frame: the shot shows that frame.
       run.step();
     }
+    // The board alone: the scene's decorations float around it, off the picture.
+    if (r.boardMargin > 0)
+      if (pf::GameObject* decorations = run.world().findByName("Decorations")) decorations->setActive(false);
     shot.time = run.world().time();
     const int language = DataHolder::instance ? DataHolder::instance->languageID : r.language;
-    ok = ok && paint(run.world(), language, shot, error);
+    ok = ok && paintWorld(run.world(), language, shot, error, &setup.levels, r.boardMargin);
   }
   return ok;
 }
 
+const char* kScreenshotUsage =
+    "usage: tomeli screenshot -o FILE.png [--level N] [--file LEVEL.lvl] [--levels DIR] [--language 0-11]\n"
+    "         [--chooser] [--intro SECONDS] [--size WxH] [--board MARGIN] [--swipes RULD] [--settle]\n"
+    "         [--tap NAME] [--wait S] [--back]\n";
+
 int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   ShotRequest r;
   std::string file, levelFile, levelsDir;
-  auto number = [](const std::string& s, double lo, double hi, double& v) {
+  int levelNumber = 0;  // as given, from 1; 0 when not given
+  auto number = [](const std::string& s, double lo, double hi, bool whole, double& v) {
     char* end = nullptr;
     v = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == 0 && v >= lo && v <= hi;
+    return !s.empty() && end && *end == 0 && v >= lo && v <= hi && (!whole || v == static_cast<double>(static_cast<long>(v)));
+  };
+  auto refuse = [&err](const std::string& why) {
+    err << "tomeli screenshot: " << why << "\n";
+    return 2;
+  };
+  // The flags that take a number: the range each allows, and what it says when outside.
+  struct Range {
+    const char* flag;
+    double lo, hi;
+    bool whole;
+    const char* says;
+  };
+  static const Range kRanges[] = {
+      {"--level", 1, 100000, true, "--level takes a level number, from 1 for the first level"},
+      {"--language", 0, 11, true,
+       "--language takes a language number from 0 to 11 (0 English, 1 French, 2 German, 3 Spanish, 4 Italian, "
+       "5 Japanese, 6 Chinese, 7 Korean, 8 Portuguese, 9 Malay, 10 Russian, 11 Dutch)"},
+      {"--intro", 0, 60, false, "--intro takes seconds into the intro, from 0 to 60"},
+      {"--wait", 0, 600, false, "--wait takes seconds, from 0 to 600"},
+      {"--board", 0.01, 0.45, false, "--board takes the margin around the board, from 0.01 to 0.45 of the picture"},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool flag = a == "--chooser" || a == "--back" || a == "--settle";
-    if (i + 1 >= args.size() && !flag) {
-      err << "tomeli screenshot: '" << a << "' needs a value\n";
-      return 2;
-    }
+    if (!flag && a.rfind("-", 0) == 0 && i + 1 >= args.size()) return refuse("'" + a + "' needs a value");
+    const Range* range = nullptr;
+    for (const Range& g : kRanges)
+      if (a == g.flag) range = &g;
     double v = 0;
+    if (range && !number(args[i + 1], range->lo, range->hi, range->whole, v))
+      return refuse(std::string(range->says) + ", not '" + args[i + 1] + "'");
     if (a == "-o" || a == "--out") {
       file = args[++i];
-    } else if (a == "--level" && number(args[i + 1], 1, 100000, v)) {
-      r.level = static_cast<int>(v) - 1;
+    } else if (a == "--level") {
+      levelNumber = static_cast<int>(v);
+      r.level = levelNumber - 1;
       ++i;
     } else if (a == "--file") {
       levelFile = args[++i];
     } else if (a == "--levels") {
       levelsDir = args[++i];
-    } else if (a == "--language" && number(args[i + 1], 0, 11, v)) {
+    } else if (a == "--language") {
       r.language = static_cast<int>(v);
       ++i;
     } else if (a == "--chooser") {
       r.chooser = true;
-    } else if (a == "--intro" && number(args[i + 1], 0, 60, v)) {
+    } else if (a == "--intro") {
       r.intro = v;
       ++i;
+    } else if (a == "--board") {
+      r.boardMargin = v;
+      ++i;
     } else if (a == "--size") {
-      if (!parseSize(args[++i], r.width, r.height)) {
-        err << "tomeli screenshot: --size takes WIDTHxHEIGHT, 100 to 8192 each\n";
-        return 2;
-      }
+      if (!parseSize(args[++i], r.width, r.height)) return refuse("--size takes WIDTHxHEIGHT, 100 to 8192 each");
     } else if (a == "--swipes") {
       r.actions.push_back({ShotAction::Kind::swipes, args[++i], 0});
       for (char c : r.actions.back().text)
-        if (!std::strchr("RLUDrlud", c)) {
-          err << "tomeli screenshot: '" << c << "' is not a swipe (use R, L, U, D)\n";
-          return 2;
-        }
+        if (!std::strchr("RLUDrlud", c)) return refuse(std::string("'") + c + "' is not a swipe (use R, L, U, D)");
     } else if (a == "--tap") {
       r.actions.push_back({ShotAction::Kind::tap, args[++i], 0});
-    } else if (a == "--wait" && number(args[i + 1], 0, 600, v)) {
+    } else if (a == "--wait") {
       r.actions.push_back({ShotAction::Kind::wait, {}, v});
       ++i;
     } else if (a == "--back") {
@@ -195,14 +243,12 @@ int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, s
     } else if (a == "--settle") {
       r.actions.push_back({ShotAction::Kind::settle, {}, 0});
     } else {
-      err << "tomeli screenshot: unexpected argument '" << a << "'\n";
+      err << "tomeli screenshot: unexpected argument '" << a << "'\n" << kScreenshotUsage;
       return 2;
     }
   }
   if (file.empty()) {
-    err << "usage: tomeli screenshot -o FILE.png [--level N] [--file LEVEL.lvl] [--levels DIR] [--language 0-11]\n"
-           "         [--chooser] [--intro SECONDS] [--size WxH] [--swipes RULD] [--settle] [--tap NAME]\n"
-           "         [--wait S] [--back]\n";
+    err << kScreenshotUsage;
     return 2;
   }
   if (!levelFile.empty()) {
@@ -210,11 +256,14 @@ int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (!level) return 1;
     r.levels = {*level};
     r.level = 0;
-  } else if (!levelsDir.empty()) {
+  } else {
     LevelPack pack = loadLevelPack(levelsDir);
     for (const std::string& e : pack.errors) err << e << "\n";
     if (!pack.errors.empty() || pack.levels.empty()) return 1;
     r.levels = pack.levels;
+    if (r.level >= static_cast<int>(r.levels.size()))
+      return refuse("--level " + std::to_string(levelNumber) + ": there are " + std::to_string(r.levels.size()) +
+                    " levels (1 to " + std::to_string(r.levels.size()) + ")");
   }
   Shot shot;
   std::string error;

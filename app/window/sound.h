@@ -1,6 +1,6 @@
-// Sound for the window: every clip the game names is synthesised in code when the backend
-// opens (no audio files), and SDL2_mixer plays them. Without a sound device the game runs
-// silent on the headless backend.
+// Sound for the window: every clip the game names is synthesised when the backend opens
+// (synth.h), and SDL2_mixer plays them. Without a sound device the game runs silent on the
+// headless backend.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -8,25 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/window/synth.h"
 #include "platform/audio.h"
 
 struct Mix_Chunk;
 
 namespace tomeli::window {
-
-inline constexpr int kSampleRate = 44100;
-
-// Interleaved stereo, 16-bit, at kSampleRate.
-struct Pcm {
-  std::vector<int16_t> samples;
-  float seconds() const { return static_cast<float>(samples.size()) / (2.0f * kSampleRate); }
-};
-
-// The clips of the game: the twelve effects, the intro, the portal loop and the music.
-const std::vector<std::string>& synthesisedClipNames();
-// The same name always gives the same samples. A clip that loops (portal, music) ends where
-// it began, so the loop has no click; an unknown name gets a short soft blip.
-Pcm synthesise(const std::string& clip);
 
 class MixerAudio : public pf::AudioBackend {
  public:

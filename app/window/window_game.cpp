@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/data_folder.h"
 #include "app/window/desktop_services.h"
+#include "app/window/game_picture.h"
+#include "app/window/loop_pacing.h"
 #include "app/window/sound.h"
 #include "board/controls.h"
 #include "play/daily.h"
@@ -14,17 +17,6 @@
 #include "scenes/pack.h"
 
 namespace tomeli::window {
-
-namespace {
-constexpr double kFrame = 1.0 / 60.0;
-// Frames that must pass with nothing moving before the loop sleeps: what a frame builds
-// starts in the next one and may set something going.
-constexpr int kSettleFrames = 3;
-constexpr int kMaxCatchUp = 4;
-constexpr float kSwipeLength = 200;
-constexpr double kNoticeSeconds = 2.5;
-
-}  // namespace
 
 bool parseSize(const std::string& s, int& w, int& h) {
   int a = 0, b = 0;
@@ -51,7 +43,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
     SDL_Quit();
     return nullptr;
   }
-  std::string dataDir = o.dataDir.empty() ? defaultPersistentDataFolder("tomeli") : o.dataDir;
+  const std::string dataDir = dataFolderFor(o.dataDir);
   if (dataDir.empty() || !ensureFolder(dataDir)) {
     err << "tomeli: no folder for the save file (set TOMELI_DATA_DIR or use --data)\n";
     SDL_Quit();
@@ -83,6 +75,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
   setup.levels = pack.levels;
   setup.daily = std::make_shared<DailyGame>(dataDir, today(), true);
   g->game_ = std::make_unique<GameRun>(setup, dataDir, nullptr);
+  g->view_.levels(&g->game_->setup().levels);
   pf::World& w = g->world();
 
   std::string why;
@@ -103,6 +96,9 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
     self->view_.notice(text, self->world().time() + kNoticeSeconds);
   };
   services->warn = [self](const std::string& line) { self->warnOnce(line); };
+  // The picture a share attaches, painted once by this renderer into the data folder.
+  std::string pictureError;
+  if (!ensureGamePicture(*services, pictureError)) g->warnOnce("no picture to share: " + pictureError);
   w.setServices(std::move(services));
   return g;
 }
@@ -128,7 +124,7 @@ int WindowGame::languageID() const { return DataHolder::instance ? DataHolder::i
 pf::Vec2 WindowGame::toLayout(float nx, float ny) const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const pf::LayoutFit fit = pf::fitLayout(static_cast<float>(w), static_cast<float>(h));
+  const pf::LayoutFit fit = GameView::layoutFor(w, h);
   return fit.toLayout({nx * static_cast<float>(w), ny * static_cast<float>(h)});
 }
 
@@ -194,6 +190,13 @@ void WindowGame::handle(const SDL_Event& e) {
       if (e.key.repeat) break;
       const SDL_Keycode k = e.key.keysym.sym;
       if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) keys_.push_back(pf::Key::Escape);
+      // Undo, restart and a hint; the play layer waits for the board to rest on its own.
+      if (PlayLayer* p = world().findOne<PlayLayer>()) {
+        if (k == SDLK_z || k == SDLK_BACKSPACE) p->Undo();
+        if (k == SDLK_r) p->Restart();
+        if (k == SDLK_h) p->Hint();
+        if (k == SDLK_z || k == SDLK_BACKSPACE || k == SDLK_r || k == SDLK_h) quietFrames_ = 0;
+      }
       static const struct {
         SDL_Keycode sdl;
         pf::Key key;
@@ -234,7 +237,9 @@ void WindowGame::step() {
   game_->step(1);
   services().reap();
   Controls* c = w.findOne<Controls>();
-  const bool moving = !w.idle() || (c && !c->atRest()) || view_.noticeShowing(w.time());
+  const PlayLayer* play = w.findOne<PlayLayer>();
+  const bool moving =
+      !w.idle() || (c && !c->atRest()) || view_.noticeShowing(w.time()) || (play && play->busy());
   quietFrames_ = input || moving ? 0 : quietFrames_ + 1;
 }
 

@@ -1,6 +1,6 @@
 // The daily puzzle in the whole game: made between frames without disturbing the running
-// game, opened from the menu's Daily button, counted swipe by swipe, and left again for the
-// level the player was on, with the best count in its own file.
+// game, opened from the menu's Daily button, and left again for the level the player was on,
+// with the day's best in the records file and no level of the pack touched.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,10 +8,12 @@
 
 #include "app/game_run.h"
 #include "play/daily.h"
+#include "play/records.h"
 #include "play/temp_folder.h"
 #include "progress/data_holder.h"
 #include "progress/level_loader.h"
 #include "scenes/daily_level.h"
+#include "scenes/play_link.h"
 #include "scenes/pack.h"
 
 namespace tomeli {
@@ -57,17 +59,23 @@ TEST_F(DailyGameTest, TheDailyButtonPlaysTheDaysLevelAndAClearComesBackToTheSame
   ASSERT_TRUE(run_->tap("Daily"));
   EXPECT_TRUE(loader().sideLevel());
   EXPECT_TRUE(daily().playing());
+  run_->step(2);
+  const PlayLink& link = *run_->world().findOne<PlayLink>();
+  EXPECT_EQ(link.counter->text.rfind(expected_.level.title, 0), 0u) << "the counter names the day's level: "
+                                                                   << link.counter->text;
   const std::string& solution = expected_.difficulty.solution;
   for (char c : solution) {
     run_->swipe(c);
     run_->settle();
   }
-  EXPECT_EQ(daily().swipes, static_cast<int>(solution.size()));
   run_->wait(4);
   EXPECT_FALSE(loader().sideLevel());
   EXPECT_EQ(run_->levelOnBoard(), 0) << "the day's clear does not move the sequence on";
   EXPECT_EQ(DataHolder::instance->clearedLevels, 0);
-  EXPECT_EQ(DailyRecords(dir_.path()).best(kDay), static_cast<int>(solution.size()));
+  const Records records = loadRecords(dir_.path(), 100);
+  ASSERT_EQ(records.daily.count(kDay.text()), 1u);
+  EXPECT_EQ(records.daily.at(kDay.text()), static_cast<int>(solution.size()));
+  for (const LevelRecord& r : records.levels) EXPECT_EQ(r.best, 0) << "no level of the pack took the day's clear";
   ASSERT_TRUE(run_->tap("Menu"));
   EXPECT_NE(daily().status->text.find("best " + std::to_string(solution.size()) + " ★★★"), std::string::npos)
       << daily().status->text;
@@ -82,7 +90,7 @@ TEST_F(DailyGameTest, LeavingTheDaysLevelUnclearedRecordsNothing) {
   ASSERT_TRUE(run_->tap("Next")) << "the way back is open even on the first level";
   EXPECT_FALSE(loader().sideLevel());
   EXPECT_EQ(run_->levelOnBoard(), 0);
-  EXPECT_FALSE(DailyRecords(dir_.path()).best(kDay));
+  EXPECT_EQ(loadRecords(dir_.path(), 100).daily.count(kDay.text()), 0u);
 }
 
 }  // namespace

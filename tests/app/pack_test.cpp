@@ -94,7 +94,9 @@ TEST(PackTest, EveryParIsTheOptimumAndItsSwipesClearTheLevel) {
     // (the solver's count up to the optimum is a lower bound; the whole graph settles it).
     if (i + 20 >= pack.levels.size()) {
       EXPECT_GE(level.par, 12);
-      if (r.states < 1000) EXPECT_GE(exploreLevel(level).next.size(), 1000u);
+      if (r.states < 1000) {
+        EXPECT_GE(exploreLevel(level).next.size(), 1000u);
+      }
     }
   }
 }

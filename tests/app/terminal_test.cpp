@@ -7,13 +7,16 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "play/session.h"
+#include "play/play_layer.h"
 #include "play/solver.h"
 #include "app/terminal/game_driver.h"
 #include "app/terminal/keys.h"
@@ -165,7 +168,9 @@ TEST(TerminalKeys, DecodesWhatThePlayerTypes) {
        "\x1b[M qd\x1b[M#qd",
        {ev(K::mousePress, 80, 67), ev(K::mouseRelease, 80, 67)}},
       {"malformed mouse reports ignored", "\x1b[<0;0;5M\x1b[<0;;M\x1b[<0;1;2;3M\x1b[<0;99999999999;1M", {}},
-      {"other keys and sequences do nothing", "xz1\x1b[15~\x1b[5~", {}},
+      {"undo, restart, hint", "zZ\x7f\x08rRhH",
+       {ev(K::undo), ev(K::undo), ev(K::undo), ev(K::undo), ev(K::restart), ev(K::restart), ev(K::hint), ev(K::hint)}},
+      {"other keys and sequences do nothing", "xy1\x1b[15~\x1b[5~", {}},
   };
   for (const Case& c : cases) {
     KeyDecoder k;
@@ -399,7 +404,7 @@ TEST_F(DriverTest, EveryLevelClearsByItsParSolutionOnTheArrowKeys) {
 }
 
 TEST_F(DriverTest, BlocksSlideAtTheirSpeedShakeWhenBlockedAndCelebrate) {
-  start();
+  start(40, 14);  // the board at its smallest: two characters a cell
   chooseEnglish();
   const auto rest = blockCells();
   ASSERT_EQ(rest.size(), 1u);
@@ -487,21 +492,26 @@ TEST_F(DriverTest, SettingsTogglesShowTheirStateAndFlipIt) {
 TEST_F(DriverTest, LevelButtonsFollowTheirInteractableState) {
   start();
   chooseEnglish();
-  // Level 0, nothing cleared: only the menu button can be pressed.
-  EXPECT_EQ(tabStops(), std::vector<std::string>{"≡"});
+  // Level 0, nothing cleared: of the top bar only the menu button can be pressed; the bar
+  // under the board is always there.
+  auto with = [](std::vector<std::string> top) {
+    for (const char* b : {"undo", "restart", "hint", "levels"}) top.push_back(b);
+    return top;
+  };
+  EXPECT_EQ(tabStops(), with({"≡"}));
   input(sw(Directions::right));
   input(sw(Directions::up));
   ASSERT_EQ(levelID(), 1);
-  EXPECT_EQ(tabStops(), (std::vector<std::string>{"<", "≡"}));
+  EXPECT_EQ(tabStops(), with({"<", "≡"}));
   press("<");
   EXPECT_EQ(levelID(), 0);
-  EXPECT_EQ(tabStops(), (std::vector<std::string>{"≡", ">"}));
+  EXPECT_EQ(tabStops(), with({"≡", ">"}));
   press(">");
   EXPECT_EQ(levelID(), 1);
 }
 
 TEST_F(DriverTest, MouseClicksPressButtonsAndDragsSwipe) {
-  start();
+  start(40, 14);  // the board at its smallest: two characters a cell
   chooseEnglish();
   const auto rest = blockCells();
   ASSERT_EQ(rest.size(), 1u);
@@ -559,6 +569,30 @@ TEST_F(DriverTest, NothingToStepAtRestUntilInput) {
   EXPECT_EQ(d_->framesStepped(), frames + static_cast<unsigned long long>(n));
 }
 
+TEST_F(DriverTest, TheBoardGrowsWhereTheTerminalHasRoomAndStillPlays) {
+  // The first level is 5 x 4 cells and a row of tutorial hands: 10 x 5 characters at its smallest.
+  struct Case {
+    int cols, rows, scale;
+  } cases[] = {{40, 14, 1}, {80, 24, 2}, {100, 40, 3}};
+  for (const Case& c : cases) {
+    start(c.cols, c.rows);
+    if (shows("Choose your language")) chooseEnglish();
+    const Layout& l = d_->frame().layout;
+    EXPECT_EQ(l.board.w, 10 * c.scale) << c.cols << "x" << c.rows;
+    EXPECT_EQ(l.board.h, 5 * c.scale) << c.cols << "x" << c.rows;
+    EXPECT_TRUE(shows(std::string(static_cast<size_t>(2 * c.scale - 1), '=') + ">")) << "the hand, as wide as a cell";
+    // The block fills its whole cell, and the right arrow takes it two cells on.
+    const auto before = blockCells();
+    EXPECT_EQ(static_cast<int>(before.size()), c.scale * c.scale) << c.cols << "x" << c.rows;
+    ASSERT_FALSE(before.empty());
+    input(sw(Directions::right));
+    settle();
+    const auto after = blockCells();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0].first - before[0].first, 4 * c.scale) << c.cols << "x" << c.rows;
+  }
+}
+
 TEST_F(DriverTest, TallBoardStandsBesideTheScreenAndPlaysThere) {
   std::string grid = "####\n#r.#\n";
   for (int i = 0; i < 16; ++i) grid += "#..#\n";
@@ -604,6 +638,32 @@ TEST_F(DriverTest, EverySettingsButtonHasARowOfItsOwnOnTheSmallestTerminal) {
   EXPECT_TRUE(shows("too small"));
   input(ev(K::quit));
   EXPECT_TRUE(d_->quitting());
+}
+
+TEST_F(DriverTest, UndoRestartAndHintKeysReachThePlayLayer) {
+  start();
+  chooseEnglish();
+  const auto rest = blockCells();
+  input(sw(Directions::right));
+  ASSERT_NE(blockCells(), rest);
+  input(ev(K::undo));
+  EXPECT_EQ(blockCells(), rest);
+  input(sw(Directions::right));
+  input(ev(K::restart));
+  EXPECT_EQ(blockCells(), rest);
+  // The hint is found on its own thread; the driver stays busy until it shows (frames cost
+  // nothing here, so the wait is for the thread, in real time).
+  d_->handle(ev(K::hint));
+  PlayLayer& play = *d_->world().findOne<PlayLayer>();
+  Directions d;
+  for (int i = 0; i < 10000 && !play.hintShown(d); ++i) {
+    EXPECT_TRUE(d_->busy());
+    d_->step();
+    if (!play.hintShown(d)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(play.hintShown(d)) << play.lastAction();
+  EXPECT_EQ(d, Directions::right);
+  EXPECT_TRUE(shows("0 / par 2")) << screen();
 }
 
 }  // namespace

@@ -134,9 +134,10 @@ TEST_F(TmuxPlay, ChooserOnFirstStartThenTheFirstLevelByItsParSolutionThenQ) {
   expectScreen("English");
   press("OK");
   expectScreen("Swipe to slide every block");
-  expectScreen("▓▓██    ▓▓");  // the block, left of the floor it will cross
+  // At 80 x 24 the board is drawn twice the size: four characters and two rows a cell.
+  expectScreen("▓▓▓▓████        ▓▓▓▓");  // the block, left of the floor it will cross
   keys("Right");
-  expectScreen("▓▓    ██▓▓");
+  expectScreen("▓▓▓▓        ████▓▓▓▓");
   keys("Up");
   expectScreen("<>");  // charged on its target
   expectScreen("Level 2/");
@@ -220,7 +221,7 @@ TEST_F(TmuxPlay, ColoursFollowColortermAndTheScreenFollowsTheSize) {
   run(tmux_ + "resize-window -t t -x 30 -y 10");
   expectScreen("too small");
   run(tmux_ + "resize-window -t t -x 80 -y 24");
-  expectScreen("▓▓██    ▓▓");
+  expectScreen("▓▓▓▓████        ▓▓▓▓");
   keys("q");
   EXPECT_EQ(exitStatus(), 0);
 }

@@ -358,6 +358,27 @@ TEST(Labels, EveryKeyHasTwelveNonEmptyTextsAndTheLanguageNamesDiffer) {
   EXPECT_EQ(names.size(), static_cast<size_t>(kLanguageCount));
 }
 
+TEST(Labels, EveryLevelOfThePackHasItsTitleInTheTwelveLanguages) {
+  const LevelPack pack = loadLevelPack();
+  ASSERT_FALSE(pack.levels.empty());
+  for (const LevelDesc& l : pack.levels) {
+    ASSERT_TRUE(labels().count("title:" + l.title)) << l.title;
+    EXPECT_EQ(levelTitle(l, 0), l.title);
+    // Written in their own scripts: Japanese, Chinese, Korean and Russian never show it in Latin letters.
+    for (int id : {5, 6, 7, 10}) {
+      bool latin = false;
+      for (char c : levelTitle(l, id)) latin = latin || (c >= 'A' && c <= 'z');
+      EXPECT_FALSE(latin) << l.title << " in language " << id << ": " << levelTitle(l, id);
+    }
+  }
+  // A level of the player's own keeps the title its file gives, in every language.
+  LevelDesc mine;
+  mine.title = "My own level";
+  EXPECT_EQ(levelTitle(mine, 5), "My own level");
+  EXPECT_EQ(levelHeading({mine}, 0, 2), label("level").of(2) + " 1/1  My own level");
+  EXPECT_EQ(levelHeading({mine}, 1, 2), "");
+}
+
 // ---- sharing and service entry points ----
 
 TEST(Share, PathIsBuiltOnceAndEveryShareSendsTheSameText) {
@@ -388,6 +409,35 @@ TEST(Share, PathIsBuiltOnceAndEveryShareSendsTheSameText) {
   std::vector<std::string> sent;
   for (const pf::Event& e : w.recorder().ofKind("share")) sent.push_back(e.detail);
   EXPECT_EQ(sent, (std::vector<std::string>{text + " | " + path, text + " | " + path, text + " | "}));
+}
+
+TEST(Share, TheAddressIsAWellFormedFileAddressWhateverTheFolderHolds) {
+  struct Case {
+    const char* path;
+    const char* address;
+  } cases[] = {
+      {"/tmp/a/TOMELI.png", "file:///tmp/a/TOMELI.png"},
+      {"/home/m y/data#1/TOMELI.png", "file:///home/m%20y/data%231/TOMELI.png"},
+      {"/d/100%/\xc3\xa9t\xc3\xa9?x", "file:///d/100%25/%C3%A9t%C3%A9%3Fx"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fileAddress(c.path), c.address);
+    EXPECT_EQ(localPathOf(c.address), c.path);
+  }
+  // The share finds the picture behind an encoded address.
+  TempFolder folder;
+  const std::string data = folder.path() + "/with space";
+  fs::create_directories(data + "/StreamingAssets");
+  std::ofstream(data + "/StreamingAssets/TOMELI.png") << "png";
+  pf::World w;
+  w.services().dataPath = data;
+  auto& share = w.create("Share").addComponent<Share>();
+  w.step(kFrameTime);
+  EXPECT_EQ(share.imagePath().find(' '), std::string::npos);
+  share.ShareGame();
+  const auto sent = w.recorder().ofKind("share");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].detail.find("with%20space/StreamingAssets/TOMELI.png"), std::string::npos) << sent[0].detail;
 }
 
 TEST(ServiceStubs, EntryPointsChangeNothing) {

@@ -1,12 +1,11 @@
 // The daily puzzle: one level a date, the same whether made in small steps or on a thread;
-// the date's reading; and the small file of the player's daily results.
+// the date's reading; the day's best in the records file; the mark.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "play/daily.h"
-#include "play/temp_folder.h"
+#include "play/records.h"
 
 namespace tomeli {
 namespace {
@@ -42,38 +41,32 @@ TEST(DailyTest, ReadsOnlyRealCalendarDays) {
   EXPECT_EQ(parseDate("2026-01-05")->text(), "2026-01-05");
 }
 
-TEST(DailyTest, KeepsTheBestCountOfEachDayInItsOwnFile) {
-  TempFolder dir;
-  const LocalDate a{2026, 12, 24}, b{2026, 12, 25};
-  {
-    DailyRecords r(dir.path());
-    EXPECT_FALSE(r.best(a));
-    EXPECT_TRUE(r.recordClear(a, 12));
-    EXPECT_TRUE(r.recordClear(a, 15));  // not better: kept as it was
-    EXPECT_TRUE(r.recordClear(b, 9));
+TEST(DailyTest, TheRecordsFileKeepsTheBestCountOfEachDay) {
+  Records r;
+  r.levels.resize(3);
+  r.levels[1] = {7, true};
+  r.daily["2026-12-24"] = 12;
+  r.daily["2026-12-25"] = 9;
+  const std::string text = formatRecords(r);
+  EXPECT_NE(text.find("\ndaily 2026-12-24 best 12\n"), std::string::npos) << text;
+  Records back;
+  ASSERT_TRUE(parseRecords(text, 3, back)) << text;
+  EXPECT_EQ(back.daily, r.daily);
+  EXPECT_EQ(back.levels[1].best, 7);
+  // A daily line that is not whole spoils the file as any bad line does.
+  for (const char* bad : {"daily 2026-12-24 best 0", "daily 26-12-24 best 4", "daily 2026-12-24 best 4 x",
+                          "daily 2026-12-24 worst 4", "daily 2026-12-24 best 4\ndaily 2026-12-24 best 5"}) {
+    Records spoiled;
+    EXPECT_FALSE(parseRecords("tomeli records 1\nmarks off\n" + std::string(bad) + "\n", 3, spoiled)) << bad;
+    EXPECT_TRUE(spoiled.daily.empty());
   }
-  DailyRecords again(dir.path());
-  EXPECT_EQ(again.best(a), 12);
-  EXPECT_EQ(again.best(b), 9);
-  again.recordClear(a, 10);
-  EXPECT_EQ(DailyRecords(dir.path()).best(a), 10);
-}
-
-TEST(DailyTest, ADamagedRecordsFileLosesOnlyItsDamagedLines) {
-  TempFolder dir;
-  std::ofstream(dir.path() + "/daily.txt") << "2026-12-24 8\ngarbage\n2026-02-30 4\n2026-12-25 -3\n\xff\xfe\n2026-12-26 11\n";
-  DailyRecords r(dir.path());
-  EXPECT_EQ(r.best({2026, 12, 24}), 8);
-  EXPECT_EQ(r.best({2026, 12, 26}), 11);
-  EXPECT_FALSE(r.best({2026, 12, 25}));
-  EXPECT_FALSE(r.best({2026, 2, 28}));
 }
 
 TEST(DailyTest, MarksAClearAgainstThePar) {
-  EXPECT_EQ(DailyRecords::mark(8, 8), "★★★");
-  EXPECT_EQ(DailyRecords::mark(12, 8), "★★");
-  EXPECT_EQ(DailyRecords::mark(13, 8), "★");
-  EXPECT_EQ(DailyRecords::mark(0, 8), "");
+  EXPECT_EQ(dailyMark(8, 8), "★★★");
+  EXPECT_EQ(dailyMark(12, 8), "★★");
+  EXPECT_EQ(dailyMark(13, 8), "★");
+  EXPECT_EQ(dailyMark(0, 8), "");
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The window front-end, headless: SDL events in, pixels out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -155,6 +160,44 @@ TEST_F(WindowFixture, ArrowKeysSwipeAndTheLoopSleepsOnceTheBoardIsAtRest) {
   EXPECT_FLOAT_EQ(blockPositions()[0].z, 1.0f) << "red slid down two rows";
 }
 
+TEST_F(WindowFixture, ZAndBackspaceUndoRAndHShowAHint) {
+  open(testing::levelText("#####\n#r..#\n#..R#\n#####\n"));
+  const std::vector<pf::Vec3> before = blockPositions();
+  auto press = [&](SDL_Keycode k) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = k;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    ASSERT_TRUE(settle());
+  };
+  press(SDLK_DOWN);
+  ASSERT_NE(blockPositions(), before);
+  press(SDLK_z);
+  EXPECT_EQ(blockPositions(), before);
+  press(SDLK_DOWN);
+  press(SDLK_BACKSPACE);
+  EXPECT_EQ(blockPositions(), before);
+  press(SDLK_DOWN);
+  press(SDLK_r);
+  EXPECT_EQ(blockPositions(), before);
+  // The hint is found on its own thread while the loop keeps stepping (frames cost nothing
+  // here, so the wait is for the thread, in real time).
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_h;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  game->pump();
+  PlayLayer& play = *game->world().findOne<PlayLayer>();
+  Directions d;
+  for (int i = 0; i < 10000 && !play.hintShown(d); ++i) {
+    EXPECT_TRUE(game->wantsFrames()) << "the loop steps while the hint is searched";
+    game->step();
+    if (!play.hintShown(d)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(play.hintShown(d)) << play.lastAction();
+  EXPECT_EQ(d, Directions::right);
+}
+
 TEST_F(WindowFixture, ATapOnTheSoundToggleFlipsItsImage) {
   open(testing::levelText(kTwoBlocks));
   tapControl("Menu");
@@ -207,6 +250,43 @@ TEST_F(WindowFixture, LosingFocusPausesAndSavesClosingQuitsAndSaves) {
   EXPECT_EQ(game->run(), 0) << "a quitted game's loop ends at once";
 }
 
+TEST(WindowLandscape, ATapLandsOnTheButtonWhereTheLandscapeLayoutDrawsIt) {
+  TempFolder dir{"tomeli-window"};
+  WindowOptions o;
+  o.software = o.hidden = true;
+  o.width = 960;
+  o.height = 540;
+  o.dataDir = dir.path();
+  SaveRecord r;
+  r.languageDone = true;
+  ASSERT_TRUE(writeFileAtomically(dir.path() + "/pavroth_tomeli.dat", encodeSaveRecord(r)));
+  std::ostringstream err;
+  auto g = WindowGame::open(o, err);
+  ASSERT_TRUE(g) << err.str();
+  for (int i = 0; i < 60 * 8; ++i) g->step();
+  g->redraw();
+  pf::Control* menu = nullptr;
+  for (pf::Control* c : g->world().findAll<pf::Control>())
+    if (c->gameObject().name == "Menu") menu = c;
+  ASSERT_TRUE(menu);
+  const pf::LayoutFit& f = g->view().options().layout;
+  ASSERT_GT(f.offsetX, 400) << "the layout stands on the right";
+  const pf::Vec2 at = f.toScreen(pf::Vec2{menu->rect.x + menu->rect.w / 2, menu->rect.y + menu->rect.h / 2});
+  const pf::Vec2 n{at.x / 960, at.y / 540};
+  for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = n.x;
+    e.tfinger.y = n.y;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+  }
+  g->pump();
+  for (int i = 0; i < 5; ++i) g->step();
+  EXPECT_TRUE(g->world().findByName("Settings Panel")->activeSelf());
+}
+
 TEST_F(WindowFixture, ShareCopiesTheTextAndSaysSoOnScreen) {
   open(testing::levelText(kTwoBlocks));
   tapControl("Menu");
@@ -230,6 +310,30 @@ TEST_F(WindowFixture, ShareCopiesTheTextAndSaysSoOnScreen) {
     return false;
   };
   EXPECT_TRUE(noticeShown());
+  // The picture went with it: the window painted it into the data folder when it opened.
+  const auto shared = game->world().recorder().ofKind("share");
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_NE(shared[0].detail.find("| file://" + folder.path() + "/data/StreamingAssets/TOMELI.png"), std::string::npos)
+      << shared[0].detail;
+  EXPECT_TRUE(std::filesystem::exists(folder.path() + "/data/StreamingAssets/TOMELI.png"));
+  // It reads: light letters on its dark pill, painted.
+  const pf::TextRun* run = nullptr;
+  for (const pf::TextRun& t : game->drawList().texts)
+    if (t.source == "Notice") run = &t;
+  ASSERT_TRUE(run);
+  std::vector<uint32_t> argb;
+  int w = 0, h = 0;
+  ASSERT_TRUE(game->paintAndRead(argb, w, h));
+  int light = 0, dark = 0;
+  for (int y = static_cast<int>(run->box.y); y < static_cast<int>(run->box.y + run->box.h); ++y)
+    for (int x = static_cast<int>(run->box.x); x < static_cast<int>(run->box.x + run->box.w); ++x) {
+      const uint32_t p = argb[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+      const int lum = (((p >> 16) & 0xff) * 3 + ((p >> 8) & 0xff) * 6 + (p & 0xff)) / 10;
+      light += lum > 200;
+      dark += lum < 50;
+    }
+  EXPECT_GT(light, 150) << "letters";
+  EXPECT_GT(dark, light) << "around them, the pill";
   EXPECT_TRUE(game->wantsFrames()) << "the notice is on screen until it goes";
   ASSERT_TRUE(settle());
   EXPECT_FALSE(noticeShown());
@@ -306,6 +410,33 @@ TEST(WindowSound, WithoutASoundDeviceTheGameRunsSilentAndSaysSoOnce) {
   EXPECT_EQ(said.find("playing silent"), said.rfind("playing silent"));
   auto audio = MixerAudio::open(why);
   EXPECT_TRUE(audio) << why;
+}
+
+TEST(WindowSound, TheSoundLibrariesSayNothingOfTheirOwnWhenThereIsNoCard) {
+  // ALSA, asked for where there is no card, writes its own lines to stderr; they must not show.
+  TempFolder dir{"tomeli-window"};
+  const std::string file = dir.path() + "/stderr.txt";
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int capture = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(capture, 0);
+  ::dup2(capture, STDERR_FILENO);
+  ::close(capture);
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("ALSA_CARD", "tomeli-no-such-card", 1);
+  std::string why;
+  auto audio = MixerAudio::open(why);
+  audio.reset();
+  std::fprintf(stderr, "the game's own line\n");
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("ALSA_CARD");
+  std::ifstream in(file);
+  std::stringstream said;
+  said << in.rdbuf();
+  EXPECT_EQ(said.str(), "the game's own line\n");
 }
 
 }  // namespace

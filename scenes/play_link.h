@@ -1,0 +1,44 @@
+// The controls of what the player gains beyond the rules: undo, restart, a hint, level
+// select, the colour marks, the swipe counter and the end of the pack. The scene builds
+// them; the play layer above it does the work. It installs its actions on the scene's
+// PlayLink, so the buttons reach it without the scene knowing it.
+#pragma once
+#include <vector>
+
+#include "platform/ui.h"
+#include "platform/world.h"
+
+namespace tomeli {
+
+class PlayActions {
+ public:
+  virtual ~PlayActions() = default;
+  virtual void Undo() = 0;
+  virtual void Restart() = 0;
+  virtual void Hint() = 0;
+  virtual void SelectLevel(int index) = 0;  // 0 = the first level
+  virtual void ToggleMarks() = 0;
+};
+
+class PlayLink : public pf::Component {
+ public:
+  PlayActions* actions = nullptr;  // none until a play layer is installed
+
+  pf::Ref<pf::Text> counter;       // level, title, swipes against par
+  pf::Ref<pf::Text> message;       // what a hint found, for a few seconds
+  pf::Ref<pf::GameObject> levelPanel;
+  std::vector<pf::Ref<pf::Button>> levelButtons;  // one a level, in order
+  pf::Ref<pf::Button> marksToggle;
+  pf::Ref<pf::GameObject> endPanel;
+  pf::Ref<pf::Text> endText;
+};
+
+// The bar under the board (undo, restart, hint, levels) and the counter above it, made before
+// the panels so that every panel covers them.
+PlayLink& buildPlayBar(pf::World& w, pf::Transform& ui);
+// The level grid, the end of the pack, and in the settings the colour marks and a way back to
+// the language chooser.
+void buildPlayPanels(pf::World& w, pf::Transform& ui, PlayLink& link, pf::GameObject& settings,
+                     pf::GameObject& chooser, int levelCount);
+
+}  // namespace tomeli
