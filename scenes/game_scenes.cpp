@@ -187,9 +187,9 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
     auto& daily = canvas.addComponent<DailyLevel>();
     daily.source = setup.daily;
     daily.loader = &loader;
-    auto& dailyButton = button(w, settings.transform(), "Daily", {170, 55, 200, 70}, "daily", "daily");
+    auto& dailyButton = button(w, settings.transform(), "Daily", {130, 855, 280, 70}, "daily", "daily");
     auto& status = node(w, "Daily Status", &settings.transform()).addComponent<pf::Text>();
-    status.rect = {40, 15, 460, 36};
+    status.rect = {40, 724, 460, 32};
     status.fontSize = 22;
     daily.status = &status;
     dailyButton.onClick.push_back([&daily, &settings] {
