@@ -19,6 +19,13 @@
 namespace tomeli {
 
 namespace {
+// "broken board after RUL: block 1 and block 2 on one cell (3, 2); ..."
+std::string brokenText(const SolveResult& r) {
+  std::string t = std::string("broken board after ") + (r.solution.empty() ? "no swipe" : r.solution) + ":";
+  for (size_t i = 0; i < r.violations.size(); ++i) t += (i ? "; " : " ") + r.violations[i];
+  return t;
+}
+
 bool parseLimit(const std::string& s, int& out) {
   try {
     size_t used = 0;
@@ -60,6 +67,8 @@ int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     out << (r.solution.empty() ? "(no swipe needed)" : r.solution) << "\nlength: " << r.solution.size() << "\n";
   else if (r.outcome == SolveResult::Outcome::noSolution)
     out << "no solution within " << limits.maxSwipes << " swipes\n";
+  else if (r.outcome == SolveResult::Outcome::broken)
+    out << brokenText(r) << "\n";
   else
     out << "gave up: " << r.note << "\n";
   out << "states: " << r.states << "\nstates per second: " << std::fixed << std::setprecision(0) << rate
@@ -127,6 +136,8 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   for (auto& e : pack.errors) err << e << "\n";
   if (pack.levels.empty()) return 1;
 
+  // Every reachable state is mapped, not only those on the way to the first clear: no level
+  // may reach a broken board by any swipes a player could make.
   const size_t n = pack.levels.size();
   std::vector<LevelReport> reports(n);
   std::atomic<size_t> next{0}, done{0};
@@ -164,16 +175,15 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const Difficulty& d = r.difficulty;
     const bool complete = r.graph.outcome == StateGraph::Outcome::complete;
     const int optimum = static_cast<int>(d.solution.size());
-    std::string verdict = !complete     ? "gave up: " + r.graph.note
-                          : !d.solvable ? std::string("no solution")
+    std::string verdict = !r.graph.broken.empty() ? "broken board " + r.graph.broken
+                          : !complete             ? "gave up: " + r.graph.note
+                          : !d.solvable           ? std::string("no solution")
                           : optimum != l.par ? "WRONG PAR (optimum " + std::to_string(optimum) + ")"
                                              : "ok " + d.solution;
-    if (!complete || !d.solvable || optimum != l.par) {
+    if (!r.graph.broken.empty() || !complete || !d.solvable || optimum != l.par) {
       ++failures;
       if (table) err << l.file << ": " << verdict << "\n";
     }
-    // Broken rest boards are reported; the rules that make them are mended elsewhere.
-    if (!r.graph.broken.empty()) err << l.file << ": warning: broken board " << r.graph.broken << "\n";
     if (table) continue;
     std::ostringstream dead;
     dead << std::fixed << std::setprecision(0) << 100.0 * d.deadShare() << "%";

@@ -12,11 +12,14 @@
 #include "progress/data_holder.h"
 #include "progress/level_loader.h"
 #include "progress/save_file.h"
+#include "scenes/labels.h"
 #include "scenes/pack.h"
 
 namespace tomeli {
 
 namespace {
+constexpr size_t kMaxScriptBytes = 1 << 20;
+
 std::string stamp(double t) {
   std::ostringstream s;
   s << std::fixed << std::setprecision(3) << std::setw(8) << t;
@@ -49,9 +52,11 @@ void GameRun::say(const std::string& what) {
 }
 
 void GameRun::watch() {
-  auto& ev = world_.recorder().events();
-  for (; events_ < ev.size(); ++events_) {
-    const pf::Event& e = ev[events_];
+  const pf::Recorder& rec = world_.recorder();
+  // events_ counts every event seen; a bounded log may have let the oldest go.
+  events_ = std::max(events_, rec.dropped());
+  for (; events_ < rec.total(); ++events_) {
+    const pf::Event& e = rec.events()[events_ - rec.dropped()];
     if (out_) *out_ << stamp(e.time) << "  " << e.kind << (e.detail.empty() ? "" : ": " + e.detail) << "\n";
   }
   if (world_.scenesLoaded() != scenes_) {
@@ -69,10 +74,23 @@ void GameRun::watch() {
   if (DataHolder* d = DataHolder::instance.get()) {
     if (d->saveCount() != saves_) {
       saves_ = d->saveCount();
-      // What the file holds now, read back as the next start would read it.
-      FileRead f = readFileBounded(d->savePath());
-      auto r = f.status == ReadStatus::ok ? decodeSaveRecord(f.bytes.data(), f.bytes.size()) : std::nullopt;
-      say(std::string("save") + (d->lastSaveOk() ? "" : " FAILED") + (r ? ": " + values(*r) : ""));
+      if (d->lastSaveOk()) {
+        // What the file holds now, read back as the next start would read it.
+        FileRead f = readFileBounded(d->savePath());
+        auto r = f.status == ReadStatus::ok ? decodeSaveRecord(f.bytes.data(), f.bytes.size()) : std::nullopt;
+        say(std::string("save") + (r ? ": " + values(*r) : " (not readable back)"));
+      } else {
+        say("save FAILED (" + d->lastSaveError() + "), tried: " + values(d->lastSaveRecord()));
+      }
+      if (!d->keptAside().empty() && d->keptAside() != keptAside_) {
+        keptAside_ = d->keptAside();
+        say("unreadable save kept as " + keptAside_);
+      }
+    }
+    for (std::string key = d->takeNotice(); !key.empty(); key = d->takeNotice()) {
+      const std::string text = withLineBreaks(label(key).of(d->languageID));
+      say("notice: " + text);
+      if (notice) notice(text);
     }
     if (d->ratingBrake != prompt_) {
       prompt_ = d->ratingBrake;
@@ -208,11 +226,13 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "usage: tomeli run-script SCRIPT [--data DIR] [--levels DIR]\n";
     return 2;
   }
-  std::ifstream in(file);
-  if (!in) {
-    err << file << ": cannot open the script\n";
+  std::string error;
+  const auto text = readTextFile(file, kMaxScriptBytes, error);
+  if (!text) {
+    err << error << "\n";
     return 1;
   }
+  std::istringstream in(*text);
   LevelPack pack = loadLevelPack(levelsDir);
   for (auto& e : pack.errors) err << e << "\n";
   if (!pack.errors.empty() || pack.levels.empty()) return 1;
@@ -290,7 +310,14 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
   }
   if (!run.quitted()) run.wait(0.5);
-  return 0;
+  return unsavedProgressStatus(err);
+}
+
+int unsavedProgressStatus(std::ostream& err) {
+  DataHolder* d = DataHolder::instance.get();
+  if (!d || d->saveCount() == 0 || d->lastSaveOk()) return 0;
+  err << "tomeli: progress not saved to " << d->savePath() << ": " << d->lastSaveError() << "\n";
+  return 1;
 }
 
 }  // namespace tomeli

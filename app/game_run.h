@@ -2,6 +2,7 @@
 // with the time what the game does: scene loads, levels built, sounds, haptics, analytics,
 // saves and their values, the rating prompt, opened addresses, shares and log lines.
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ class GameRun {
   // Steps until the board is at rest (or the level cleared), at most `seconds`.
   bool settle(double seconds = 30);
   int levelOnBoard() const;
+  // What the game tells the player about their progress (a failed save, an unreadable
+  // file), in their language, once each; the report prints it too.
+  std::function<void(const std::string& text)> notice;
 
  private:
   void watch();
@@ -54,10 +58,15 @@ class GameRun {
   int scenes_ = 0;
   const pf::GameObject* level_ = nullptr;
   int saves_ = 0;
+  std::string keptAside_;
   bool prompt_ = false;
   bool quitted_ = false;
   GameSetup setup_;
 };
+
+// After the game has ended: when its last save failed, says so on `err` (where the
+// progress should have gone and why not) and gives the exit status 1; otherwise 0.
+int unsavedProgressStatus(std::ostream& err);
 
 // tomeli run-script FILE [--data DIR] [--levels DIR]
 int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <set>
-#include <utility>
 
+#include "board/board_ground.h"
 #include "board/controls.h"
 #include "board/game_manager.h"
 #include "board/movement.h"
@@ -16,10 +15,6 @@
 namespace tomeli {
 
 namespace {
-
-using CellXZ = std::pair<long, long>;
-
-CellXZ cellOf(pf::Vec3 p) { return {std::lround(p.x), std::lround(p.z)}; }
 
 std::string cellText(CellXZ c) { return "(" + std::to_string(c.first) + ", " + std::to_string(c.second) + ")"; }
 
@@ -41,15 +36,7 @@ std::vector<std::string> boardAtRestViolations(const pf::World& world) {
   const Controls* controls = world.findOne<Controls>();
   if (!controls) return out;
 
-  // What the board is made of, by cell. Floor cells are the builder's "Floor" tiles (design
-  // parts, which the swipe effect jolts); their place is read relative to the board.
-  std::set<CellXZ> floor, closed;
-  std::map<CellXZ, pf::Color> paths;
-  for (const pf::GameObject* f : world.findAllWithTag("Design"))
-    if (f->name.rfind("Floor ", 0) == 0) floor.insert(cellOf(f->transform().localPosition));
-  for (const pf::GameObject* o : world.findAllWithTag("BlockRay")) closed.insert(cellOf(o->transform().position()));
-  for (const pf::GameObject* p : world.findAllWithTag("ColorPath"))
-    paths[cellOf(p->transform().position())] = pathColor(p->transform());
+  const BoardGround ground(world);
 
   // The blocks neither appear nor vanish.
   std::vector<const Movement*> blocks;
@@ -72,15 +59,15 @@ std::vector<std::string> boardAtRestViolations(const pf::World& world) {
     const Movement& m = *blocks[i];
     const std::string name = blockName(m, i);
     const pf::Vec3 p = m.transform().position();
-    const CellXZ c = cellOf(p);
+    const CellXZ c = cellAt(p);
     if (p.x != static_cast<float>(c.first) || p.z != static_cast<float>(c.second) || p.y != 0.0f)
       out.push_back(name + " is off its cell: at " + numbers(p));
     if (!(m.transform().rotation() == pf::Quat::identity())) out.push_back(name + " is not upright");
     if (auto [it, fresh] = occupant.emplace(c, i); !fresh)
       out.push_back("block " + std::to_string(it->second) + " and " + name + " on one cell " + cellText(c));
-    if (closed.count(c)) out.push_back(name + " on an obstacle at " + cellText(c));
-    else if (!floor.count(c)) out.push_back(name + " outside the board at " + cellText(c));
-    if (auto path = paths.find(c); path != paths.end() && !pf::sameColor(path->second, m.myColor))
+    if (ground.closed(c)) out.push_back(name + " on an obstacle at " + cellText(c));
+    else if (!ground.floor(c)) out.push_back(name + " outside the board at " + cellText(c));
+    if (const pf::Color* path = ground.path(c); path && !pf::sameColor(*path, m.myColor))
       out.push_back(name + " on a colour path of another colour at " + cellText(c));
     if (m.travelling()) out.push_back(name + " is still travelling");
   }

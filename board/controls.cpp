@@ -54,7 +54,11 @@ void Controls::TouchSwipe() {
   currentSwipe = (secondPressPos - firstPressPos).normalized();
   x = std::fabs(currentSwipe.x);
   y = std::fabs(currentSwipe.y);
-  world().services().log("X: " + decimal(x) + "   Y: " + decimal(y));
+  // Built in a kept buffer: a swipe allocates nothing for its log line.
+  static thread_local std::string line;
+  line.clear();
+  line.append("X: ").append(decimal(x)).append("   Y: ").append(decimal(y));
+  world().services().log(line);
   if (x < y) {
     if (currentSwipe.y > 0 && y > 0.5f) return MoveUp();
     if (currentSwipe.y < 0 && y > 0.5f) return MoveDown();

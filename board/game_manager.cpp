@@ -41,6 +41,7 @@ void GameManager::LevelClear() {
   win = true;
   int level = DataHolder::instance ? DataHolder::instance->levelID : 0;
   world().services().analyticsEvent(std::to_string(level + 1));
+  if (LevelLoader* loader = world().findOne<LevelLoader>()) loader->RecordClear();
   for (Movement* m : world().findAll<Movement>()) m->WinJump();
   invoke("StartTransition", 1.9f, [this] { StartTransition(); });
   invoke("PlayWinSFX", 1.0f, [this] { PlayWinSFX(); });

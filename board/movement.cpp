@@ -1,26 +1,18 @@
 #include "board/movement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/controls.h"
 #include "board/game_manager.h"
 #include "feedback/audio_manager.h"
 #include "feedback/haptic_effects.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
 namespace {
 constexpr float kRayLength = 20;
-
-pf::Vec3 unitOf(Directions d) {
-  switch (d) {
-    case Directions::right: return {1, 0, 0};
-    case Directions::left: return {-1, 0, 0};
-    case Directions::up: return {0, 0, 1};
-    case Directions::down: return {0, 0, -1};
-  }
-  return {};
-}
 
 bool horizontal(Directions d) { return d == Directions::right || d == Directions::left; }
 bool reversed(Directions d) { return d == Directions::left || d == Directions::down; }
@@ -36,27 +28,24 @@ bool listed(const std::vector<pf::Transform*>& v, const pf::Transform* t) {
   return std::find(v.begin(), v.end(), t) != v.end();
 }
 
-// Nearest first: ascending world x or z, stable, then reversed for left and down.
-std::vector<pf::Transform*> sortedNearestFirst(const std::vector<pf::Transform*>& v, Directions d) {
-  std::vector<pf::Transform*> out = v;
-  std::stable_sort(out.begin(), out.end(), [&](pf::Transform* a, pf::Transform* b) {
-    pf::Vec3 pa = a->position(), pb = b->position();
-    return horizontal(d) ? pa.x < pb.x : pa.z < pb.z;
-  });
-  if (reversed(d)) std::reverse(out.begin(), out.end());
-  return out;
+// Nearest first: ascending world x or z, stable, then reversed for left and down. In place:
+// the list it gives is the one a sorted copy would be, without a new allocation per ray.
+// An insertion sort: stable, and no scratch buffer as std::stable_sort takes (lists are short).
+void sortNearestFirst(std::vector<pf::Transform*>& v, Directions d) {
+  auto key = [&](pf::Transform* t) {
+    pf::Vec3 p = t->position();
+    return horizontal(d) ? p.x : p.z;
+  };
+  for (size_t i = 1; i < v.size(); ++i) {
+    pf::Transform* t = v[i];
+    const float k = key(t);
+    size_t j = i;
+    for (; j > 0 && k < key(v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = t;
+  }
+  if (reversed(d)) std::reverse(v.begin(), v.end());
 }
 
-// Of the blocks queued in front of a path (nearest first), how many at the path's end of the
-// queue have the path's colour: they cross it and leave their places free.
-int passingRun(const std::vector<pf::Transform*>& front, pf::Color colour) {
-  int run = 0;
-  for (size_t i = front.size(); i-- > 0; ++run) {
-    auto* m = front[i]->gameObject().getComponent<Movement>();
-    if (!m || !pf::sameColor(m->myColor, colour)) break;
-  }
-  return run;
-}
 }  // namespace
 
 pf::Color pathColor(const pf::Transform& path) {
@@ -94,7 +83,8 @@ void Movement::Resolve(Directions d) {
 
   pf::Vec3 dir = horizontal(d) ? transform().right() : transform().forward();
   if (reversed(d)) dir = -dir;
-  auto hits = world().physics().raycastAll(world(), transform().position(), dir, kRayLength);
+  std::vector<pf::RayHit>& hits = hits_;
+  world().physics().raycastAll(transform().position(), dir, kRayLength, hits);
 
   walls.clear();
   blocks.clear();
@@ -108,94 +98,95 @@ void Movement::Resolve(Directions d) {
   blocksCount = 0;
 
   for (const pf::RayHit& h : hits) {
-    const std::string& tag = h.tag();
-    if (tag == "Wall" && !listed(walls, h.transform))
+    const pf::Tag& tag = h.tag();
+    if (tag == kWallTag && !listed(walls, h.transform))
       walls.push_back(h.transform);
-    else if (tag == "BlockRay" && !listed(blockers, h.transform))
+    else if (tag == kBlockerTag && !listed(blockers, h.transform))
       blockers.push_back(h.transform);
-    else if (tag == "ColorPath" && !listed(colorPaths, h.transform))
+    else if (tag == kColorPathTag && !listed(colorPaths, h.transform))
       colorPaths.push_back(h.transform);
-    else if (tag != "ColorPath")
+    else if (tag != kColorPathTag)
       blocks.push_back(h.transform);
   }
   if (walls.empty()) return CannotMove();
 
-  walls = sortedNearestFirst(walls, d);
-  if (blockers.size() >= 2) blockers = sortedNearestFirst(blockers, d);
-  if (colorPaths.size() >= 2) colorPaths = sortedNearestFirst(colorPaths, d);
-  if (blocks.size() >= 2) blocks = sortedNearestFirst(blocks, d);
+  sortNearestFirst(walls, d);
+  if (blockers.size() >= 2) sortNearestFirst(blockers, d);
+  if (colorPaths.size() >= 2) sortNearestFirst(colorPaths, d);
+  if (blocks.size() >= 2) sortNearestFirst(blocks, d);
 
-  pf::Transform* wall = walls.back();
-  pf::Transform* blocker = blockers.empty() ? nullptr : blockers.front();
-  pf::Transform* path = colorPaths.empty() ? nullptr : colorPaths.front();
-  targetWall = wall;
-  firstColorPath = path;
-  firstBlocker = blocker;
+  targetWall = walls.back();
+  firstColorPath = colorPaths.empty() ? nullptr : colorPaths.front();
+  firstBlocker = blockers.empty() ? nullptr : blockers.front();
 
+  // The line ahead packs from its far end: each block there ends first, and this block
+  // allows for the one just ahead of it. A block slides on until the first thing that stops
+  // it: an obstacle (it ends on the farthest resting point in front of it), a path of another
+  // colour or the block ahead (it ends one unit in front of it), else the farthest resting
+  // point of all. It crosses every path of its own colour on the way, and never comes to rest
+  // on a path: with no room beyond one, it stops in front of it.
   auto D = [&](const pf::Transform* t) { return along(d, t); };
-  // The farthest wall in front of the blocker (stays the farthest of all if none is).
-  auto wallBeforeBlocker = [&] {
-    for (pf::Transform* w : walls)
-      if (D(w) < D(blocker)) wall = w;
+  struct End {
+    pf::Transform* anchor = nullptr;  // the wall, path or standing block it is measured from
+    int back = 0;                     // units in front of the anchor
+    int queued = 0;                   // blocks in front of it on the anchor's side
+    bool moves = false;
   };
-  const pf::Vec3 back = unitOf(d);
-  pf::Vec3 end;
-
-  bool colourCase = path && D(path) < D(wall) && (!blocker || D(blocker) > D(path));
-  if (colourCase) {
-    pf::Transform* p1 = colorPaths.size() >= 2 ? colorPaths[1] : nullptr;
-    bool passesFirst = pf::sameColor(pathColor(*path), myColor);
-    if (colorPaths.size() == 2 && passesFirst && blocker && D(blocker) < D(p1)) {
-      // A: through the first path, stopped by a blocker before the second.
-      wallBeforeBlocker();
-      for (pf::Transform* b : blocks) blocksCount += D(b) <= D(wall);
-      end = wall->position() - back * static_cast<float>(blocksCount);
-    } else if (passesFirst && colorPaths.size() == 1) {
-      // B: through the only path. A blocker beyond it still ends the slide on the last
-      // resting point in front of it; a slide never passes an obstacle.
-      if (blocker) wallBeforeBlocker();
-      std::vector<pf::Transform*> front;
-      for (pf::Transform* b : blocks)
-        if (D(b) < D(path)) front.push_back(b);
-      const int crossing = passingRun(front, myColor);
-      if (blocks.empty()) {
-        end = wall->position();
-      } else if (!front.empty() && crossing < static_cast<int>(front.size())) {
-        // Queued behind the blocks that stop in front of the path; those of the path's
-        // colour nearest to it cross it and free their places.
-        blocksCount = static_cast<int>(front.size()) - crossing;
-        end = path->position() - back * static_cast<float>(1 + blocksCount);
-      } else {
-        // Every block in front crosses too: the whole line packs against the far end.
-        for (pf::Transform* b : blocks) blocksCount += D(b) <= D(wall);
-        end = wall->position() - back * static_cast<float>(blocksCount);
+  auto at = [&](const End& e) { return D(e.anchor) - static_cast<float>(e.back); };
+  auto onPath = [&](float a) {
+    for (pf::Transform* p : colorPaths)
+      if (std::fabs(D(p) - a) < 0.5f) return true;
+    return false;
+  };
+  auto slide = [&](pf::Transform* self, float from, const pf::Color* colour, const End* ahead) {
+    End stay{self};
+    // A block that stays put holds the resting point it stands on, if it stands near one.
+    for (pf::Transform* w : walls)
+      if (pf::distance(w->position(), self->position()) < 0.5f) stay.anchor = w;
+    if (!colour) return stay;
+    pf::Transform* blocker = nullptr;
+    for (pf::Transform* k : blockers)
+      if (D(k) > from) {
+        blocker = k;
+        break;
       }
+    pf::Transform* gate = nullptr;
+    for (pf::Transform* p : colorPaths)
+      if (D(p) > from && (!blocker || D(p) < D(blocker)) && !pf::sameColor(pathColor(*p), *colour)) {
+        gate = p;
+        break;
+      }
+    const float stop = gate ? D(gate) : blocker ? D(blocker) : INFINITY;
+    End e;
+    if (ahead && at(*ahead) < stop) {
+      e = {ahead->anchor, ahead->back + 1, ahead->queued + 1};
+    } else if (gate) {
+      e = {gate, 1};
     } else {
-      // C: stopped in front of a path (the second one when it passes the first).
-      if (passesFirst && p1 && (blocks.empty() || D(blocks.front()) > D(path))) {
-        path = p1;
-        firstColorPath = p1;
-      }
-      for (pf::Transform* b : blocks)
-        if (D(b) < D(path)) {
-          ++blocksCount;
-          if (!listed(tempBlocks, b)) tempBlocks.push_back(b);
-        }
-      // The counted blocks nearest the path that have its colour cross it and free places.
-      blocksCount -= passingRun(tempBlocks, pathColor(*path));
-      end = path->position() - back * static_cast<float>(1 + blocksCount);
+      for (pf::Transform* w : walls)
+        if (D(w) > from && D(w) < stop) e.anchor = w;
+      if (!e.anchor) return stay;
     }
-  } else {
-    if (blocker) {
-      if (D(walls.front()) > D(blocker)) return CannotMove();
-      if (D(wall) > D(blocker) && walls.size() == 1) return CannotMove();
-      wallBeforeBlocker();
-    }
-    for (pf::Transform* b : blocks)
-      blocksCount += D(b) <= D(wall) || pf::distance(b->position(), wall->position()) < 0.5f;
-    end = wall->position() - back * static_cast<float>(blocksCount);
+    while (at(e) > from && onPath(at(e))) ++e.back;
+    if (at(e) - from < 0.5f) return stay;
+    e.moves = true;
+    return e;
+  };
+  End ahead;
+  bool any = false;
+  for (size_t i = blocks.size(); i-- > 0;) {
+    auto* m = blocks[i]->gameObject().getComponent<Movement>();
+    ahead = slide(blocks[i], D(blocks[i]), m ? &m->myColor : nullptr, any ? &ahead : nullptr);
+    any = true;
   }
-  targetWall = wall;
+  const End mine = slide(&transform(), D(&transform()), &myColor, any ? &ahead : nullptr);
+  if (!mine.moves) return CannotMove();
+  if (mine.anchor->gameObject().tag == kWallTag) targetWall = mine.anchor;
+  if (mine.anchor->gameObject().tag == kColorPathTag) firstColorPath = mine.anchor;
+  blocksCount = mine.queued;
+  for (size_t i = 0; i < blocks.size() && static_cast<int>(tempBlocks.size()) < mine.queued; ++i)
+    tempBlocks.push_back(blocks[i]);
+  const pf::Vec3 end = mine.anchor->position() - unitOf(d) * static_cast<float>(mine.back);
 
   position = end;
   if (!pf::samePosition(end, transform().position())) {

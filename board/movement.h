@@ -59,6 +59,7 @@ class Movement : public pf::Component {
   pf::Quat originRotation{};
   bool isShaking = false;
   unsigned long long moveFrame_ = 0;
+  std::vector<pf::RayHit> hits_;  // the last ray's hits, kept so a ray allocates nothing
 
  public:
   void MoveRight() { Resolve(Directions::right); }
@@ -76,6 +77,7 @@ class Movement : public pf::Component {
 
   // Read-outs for tests and front-ends.
   bool travelling() const { return wait; }
+  float travelSpeed() const { return speed; }
   bool shaking() const { return isShaking; }
   Directions direction() const { return _direction; }
 

@@ -1,15 +1,18 @@
 #include "board/target_point.h"
 
+#include <algorithm>
+
 #include "board/game_manager.h"
 #include "board/movement.h"
 #include "platform/physics.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
 namespace {
 // The block's Movement when `other` is a block of `color`.
 Movement* matchingBlock(pf::Collider& other, pf::Color color) {
-  if (other.gameObject().tag != "Block") return nullptr;
+  if (other.gameObject().tag != kBlockTag) return nullptr;
   auto* m = other.gameObject().getComponent<Movement>();
   return m && pf::sameColor(m->myColor, color) ? m : nullptr;
 }
@@ -27,11 +30,14 @@ void TargetPoint::onTouchBegin(pf::Collider& other) {
   startRoutine(StayCheck(m), "StayCheck");
 }
 
-// A block sliding across leaves before this looks, so only a block that stays is charged.
+// A block sliding across leaves before this looks, so only a block that stays is charged:
+// the target may be set by another block meanwhile, which its own check charges.
 pf::Routine TargetPoint::StayCheck(pf::Ref<Movement> block) {
   co_await pf::seconds(0.15f);
   if (!isSet) co_return;
-  if (block) block->Charge();
+  if (!block || std::none_of(inside_.begin(), inside_.end(), [&](const pf::Ref<Movement>& m) { return m == block; }))
+    co_return;
+  block->Charge();
   if (_game) _game->CheckWin();
 }
 

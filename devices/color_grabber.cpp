@@ -2,16 +2,17 @@
 
 #include "board/movement.h"
 #include "feedback/audio_manager.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
 void ColorGrabber::onTouchBegin(pf::Collider& other) {
-  if (other.gameObject().tag == "Block") holdingObject = &other.gameObject();
+  if (other.gameObject().tag == kBlockTag) holdingObject = &other.gameObject();
   startRoutine(CheckBlockStay(), "CheckBlockStay");
 }
 
 void ColorGrabber::onTouchEnd(pf::Collider& other) {
-  if (other.gameObject().tag == "Block" && holdingObject && holdingObject == &other.gameObject()) holdingObject.reset();
+  if (other.gameObject().tag == kBlockTag && holdingObject && holdingObject == &other.gameObject()) holdingObject.reset();
 }
 
 pf::Routine ColorGrabber::CheckBlockStay() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/physics.h"
+#include "board/tags.h"
 
 namespace tomeli {
 
@@ -29,7 +30,7 @@ void MoveCube::MoveTo(Way way) {
   blocks.clear();
   blocksCount = 1;
   for (const pf::RayHit& h : hits) {
-    if (h.tag() == "Wall" && std::find(walls.begin(), walls.end(), h.transform) == walls.end())
+    if (h.tag() == kWallTag && std::find(walls.begin(), walls.end(), h.transform) == walls.end())
       walls.push_back(h.transform);
     else
       blocks.push_back(h.transform);

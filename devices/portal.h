@@ -29,6 +29,8 @@ class Portal : public pf::Component {
 
   void CheckHasBlock();
   bool teleportingNow() const { return isTeleporting; }
+  // This door holds a block or sends one.
+  bool busy() const { return isTeleporting || holdingObject; }
 
  protected:
   void start() override;
@@ -41,6 +43,10 @@ class Portal : public pf::Component {
   void Teleport();
   pf::Routine CheckBlock();
   void switchVolume(bool on);
+  // Whether `block` can land on the far door, checked as it is taken and again as its send
+  // begins.
+  bool canSend(const pf::GameObject& block, bool taking) const;
+  void letGoOfInput();
 };
 
 }  // namespace tomeli

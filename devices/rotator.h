@@ -23,6 +23,10 @@ class Rotator : public pf::Component {
 
   void CallRotation();
   bool turning() const { return rotating; }
+  // The swing has begun: where every carried block lands is settled.
+  bool swinging() const { return swinging_; }
+  // Where a point on an arm ends up when the turn under way (or the last one) is done.
+  pf::Vec3 landingOf(pf::Vec3 onArm) const;
   pf::Quat target() const { return targetRotation; }
   // Puts a saved board back (the solver): the pose and the target of the last turn.
   void restore(pf::Quat rotation, pf::Quat target) {
@@ -35,6 +39,8 @@ class Rotator : public pf::Component {
 
  private:
   pf::Routine Rotate();
+  void LetGoWhatCannotLand();
+  bool swinging_ = false;
 };
 
 class RotatorArm : public pf::Component {
@@ -50,6 +56,8 @@ class RotatorArm : public pf::Component {
  public:
   bool armed() const { return blockMoved; }
   void setArmed(bool on) { blockMoved = on; }  // restoring a saved board
+  // Puts the block it carries down on the cell it stands on now, upright.
+  void letGo();
 
  protected:
   void onEnable() override;

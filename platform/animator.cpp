@@ -6,7 +6,7 @@ namespace pf {
 
 void Animator::setTrigger(const std::string& name) {
   triggers_.push_back(name);
-  world().recorder().add(world().time(), "animator", gameObject().name + ": " + name);
+  if (world().recorder().recording) world().recorder().add(world().time(), "animator", gameObject().name + ": " + name);
 }
 
 }  // namespace pf

@@ -20,7 +20,7 @@ void AudioSource::playOneShot(const ClipPtr& c) {
   double now = world().time();
   std::erase_if(shotEnds_, [&](double e) { return e <= now; });
   shotEnds_.push_back(now + c->length);
-  world().recorder().add(now, "sound", c->name + " on " + gameObject().name);
+  if (world().recorder().recording) world().recorder().add(now, "sound", c->name + " on " + gameObject().name);
   world().audio().play(*this, *c, true);
 }
 
@@ -28,14 +28,14 @@ void AudioSource::play() {
   if (!clip) return;
   double now = world().time();
   mainEnd_ = loop ? std::numeric_limits<double>::infinity() : now + clip->length;
-  world().recorder().add(now, "sound", clip->name + " on " + gameObject().name + (loop ? " (loop)" : ""));
+  if (world().recorder().recording) world().recorder().add(now, "sound", clip->name + " on " + gameObject().name + (loop ? " (loop)" : ""));
   world().audio().play(*this, *clip, false);
 }
 
 void AudioSource::stop() {
   mainEnd_ = -1;
   shotEnds_.clear();
-  world().recorder().add(world().time(), "sound.stop", gameObject().name);
+  if (world().recorder().recording) world().recorder().add(world().time(), "sound.stop", gameObject().name);
   world().audio().stop(*this);
 }
 

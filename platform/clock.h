@@ -46,6 +46,12 @@ class Clock {
   // Runs every due call whose object still exists; calls scheduled meanwhile wait for a later frame.
   void runDue();
   size_t pending() const { return calls_.size(); }
+  // f(owner, name) for every call still waiting.
+  template <class F>
+  void forEachPending(F&& f) const {
+    for (auto& c : calls_)
+      if (c.object) f(c.owner, c.name);
+  }
 
   void advance(float dt) {
     seqAtFrameStart_ = seq_;

@@ -34,6 +34,8 @@ class Component {
   bool isActiveAndEnabled() const;
 
   std::shared_ptr<const Lifetime> lifetime() const;
+  unsigned index() const { return index_; }  // place among its object's components
+  unsigned long long creation() const { return seq_; }  // creation order, across the world
 
   // Delayed calls by name: `fn` runs on the first frame at or after now + delay.
   void invoke(const std::string& name, float delay, std::function<void()> fn);
@@ -47,7 +49,7 @@ class Component {
   virtual void onCreate() {}   // once, when the object is first active (a built level: all before any start)
   virtual void onEnable() {}   // each time it becomes enabled on an active object
   virtual void start() {}      // once, before its first frame step
-  virtual void update() {}     // each frame while enabled on an active object
+  virtual void update() { noUpdate_ = true; }  // each frame while enabled on an active object
   virtual void onDisable() {}  // each time it stops being enabled on an active object
   virtual void onDestroy() {}
   virtual void onTouchBegin(Collider& /*other*/) {}  // trigger volume contacts, both sides
@@ -64,7 +66,9 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool enabledHookOn_ = false;  // onEnable ran without a matching onDisable
+  bool noUpdate_ = false;       // its class has no frame step (the base one ran): left out of the loop
   unsigned long long seq_ = 0;  // creation order
+  unsigned index_ = 0;          // place among its object's components
 };
 
 }  // namespace pf

@@ -265,6 +265,9 @@ void paintWorldSprite(DrawList& out, const std::string& sprite, Vec2 at, float s
   Vec2 dir = sprite == "hand-up" ? Vec2{0, -1} : sprite == "hand-right" ? Vec2{1, 0} : Vec2{};
   if (sprite == "hand-down") dir = {0, 1};
   if (sprite == "hand-left") dir = {-1, 0};
+  // A swipe down starts above its place and ends on it: the hand's place is in front of the
+  // board, and its arrow keeps to the room the view leaves there.
+  if (dir.y > 0) at.y -= size * 0.87f;
   Rgba8 soft = color;
   soft.a = static_cast<uint8_t>(color.a / 3);
   out.disc(at, size * 0.2f, soft);

@@ -323,12 +323,18 @@ Rect shifted(const Control& c) {
 
 bool sameRect(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-// A caption laid over its button's own rectangle leaves the button's icon its square.
-const Image* captionedImage(const Text& t) {
+// A caption: a text laid over its button's own rectangle.
+const Image* captionOf(const Text& t) {
   const Transform* parent = t.transform().parent();
   if (!parent) return nullptr;
   const Image* img = parent->gameObject().getComponent<Image>();
-  return img && sameRect(img->rect, t.rect) && img->rect.w > img->rect.h * 1.5f ? img : nullptr;
+  return img && sameRect(img->rect, t.rect) ? img : nullptr;
+}
+
+// On a wide button the caption leaves the button's icon its square.
+const Image* captionedImage(const Text& t) {
+  const Image* img = captionOf(t);
+  return img && img->rect.w > img->rect.h * 1.5f ? img : nullptr;
 }
 
 bool hasCaption(const Image& img) {
@@ -368,10 +374,12 @@ void addText(const Text& t, const LayoutFit& fit, DrawList& out) {
   if (t.text.empty() || t.color.a <= 0) return;
   ScreenRect box = fit.toScreen(shifted(t));
   std::string group;
-  if (const Image* img = captionedImage(t)) {
+  if (const Image* img = captionOf(t)) {
     // The buttons of one menu share one caption size.
     const Transform* menu = img->transform().parent();
     group = menu ? menu->gameObject().name : img->gameObject().name;
+  }
+  if (captionedImage(t)) {
     const float icon = box.h * 1.05f;
     box.x += icon;
     box.w -= icon + box.h * 0.15f;

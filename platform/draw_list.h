@@ -122,10 +122,12 @@ Camera fitCamera(const Bounds& bounds, const ScreenRect& area, const CameraSetup
 Bounds sceneBounds(const World& world, const GameObject* root = nullptr);
 
 // Where on the layout the board is fitted: between the level's heading under the top
-// buttons and the tip; the heading's line; and the band the decorations keep to, at the foot.
-inline constexpr Rect kBoardArea{10, 225, 520, 570};
-inline constexpr Rect kHeadingArea{20, 795, 500, 48};
-inline constexpr Rect kDecorationBand{40, 12, 460, 90};
+// buttons and the texts under the board (the counter, the tip, the hint's message, then the
+// play bar); the heading's line; and the band the decorations keep to, at the foot, under
+// the play bar.
+inline constexpr Rect kBoardArea{10, 264, 520, 554};
+inline constexpr Rect kHeadingArea{20, 818, 500, 48};
+inline constexpr Rect kDecorationBand{40, 4, 460, 40};
 
 struct DrawOptions {
   Camera camera;

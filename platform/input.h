@@ -1,5 +1,6 @@
 // Touches, the mouse and keys, fed once a frame by a front-end or a test.
 #pragma once
+#include <initializer_list>
 #include <vector>
 
 #include "platform/math.h"
@@ -39,7 +40,9 @@ class Input {
   Vec2 pointerPosition() const { return touches_.empty() ? mouse_ : touches_.front().position; }
 
   // What a front-end or test feeds for the coming frame.
-  void setTouches(std::vector<Touch> touches) { touches_ = std::move(touches); }
+  // Into the kept list: feeding touches allocates nothing once it has room.
+  void setTouches(std::initializer_list<Touch> touches) { touches_.assign(touches.begin(), touches.end()); }
+  void setTouches(const std::vector<Touch>& touches) { touches_.assign(touches.begin(), touches.end()); }
   void addTouch(Touch t) { touches_.push_back(t); }
   void pressMouse(int button, Vec2 at);
   void releaseMouse(int button, Vec2 at);

@@ -1,6 +1,8 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 
@@ -44,6 +46,28 @@ float rayEnter(const Collider::Box& b, Vec3 o, Vec3 d, float length) {
 }
 
 bool usable(const Collider& c) { return c.isActiveAndEnabled() && !c.gameObject().destroyed(); }
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool solid(const Collider& c) { return !c.isTrigger && c.enabled() && c.gameObject().activeInHierarchy(); }
+bool solidFixed(const Collider& c) { return !c.isBody() && solid(c); }
+bool solidBody(const Collider& c) { return c.isBody() && solid(c); }
+
+// With TOMELI_VERIFY_PHYSICS set (the test suites set it), every indexed answer is checked
+// against the full scan it stands for, and a difference stops the program.
+bool verifying() {
+  static const bool on = std::getenv("TOMELI_VERIFY_PHYSICS") != nullptr;
+  return on;
+}
+[[noreturn]] void mismatch(const char* what) {
+  std::fprintf(stderr, "physics: %s differs from the full scan\n", what);
+  std::abort();
+}
+
+void sortHits(std::vector<RayHit>& hits) {
+  // Nearest first, ties in creation order: what a stable sort of the creation-ordered scan gives.
+  std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+    return a.distance < b.distance || (!(b.distance < a.distance) && a.order < b.order);
+  });
+}
 }  // namespace
 
 Collider::Box Collider::worldBox() const {
@@ -63,76 +87,218 @@ Collider::Box Collider::worldBox() const {
 
 void Collider::onDisable() { world().physics().forget(*this); }
 
+void Physics::addBody(Collider* c) {
+  // Kept in creation order, whenever the Rigidbody came.
+  auto later = [](const Collider* a, const Collider* b) { return a->seq_ < b->seq_; };
+  bodies_.insert(std::upper_bound(bodies_.begin(), bodies_.end(), c, later), c);
+  posesChanged();
+}
+
+void Physics::add(Collider* c) {
+  colliders_.push_back(c);
+  posesChanged();
+}
+
 void Physics::dropDestroyed() {
-  std::erase_if(colliders_, [](Collider* c) { return c->gameObject().destroyed(); });
+  auto gone = [](Collider* c) { return c->gameObject().destroyed(); };
+  if (std::erase_if(colliders_, gone) > 0) posesChanged();
+  std::erase_if(bodies_, gone);
 }
 
 void Physics::forget(const Collider& c) {
+  contactsEdited_ = true;
   std::erase_if(contacts_, [&](const Contact& k) { return k.trigger.get() == &c || k.body.get() == &c || !k.trigger || !k.body; });
 }
 
-bool Collider::isBody() const { return gameObject().getComponent<Rigidbody>() != nullptr; }
+const Tag& RayHit::tag() const { return collider->gameObject().tag; }
 
-const std::string& RayHit::tag() const { return collider->gameObject().tag; }
-
-std::vector<RayHit> Physics::raycastAll(World& world, Vec3 origin, Vec3 direction, float length) const {
+std::vector<RayHit> Physics::raycastAll(World&, Vec3 origin, Vec3 direction, float length) const {
   std::vector<RayHit> hits;
-  Vec3 d = direction.normalized();
-  if (d.sqrLength() == 0) return hits;
-  (void)world;
-  for (Collider* c : colliders_) {
-    if (c->isTrigger || !c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    Collider::Box b = c->worldBox();
-    if (contains(b, origin)) continue;
-    float t = rayEnter(b, origin, d, length);
-    if (t >= 0) hits.push_back({c, &c->transform(), t});
-  }
-  // Colliders are kept in creation order, so a stable sort keeps ties in that order.
-  std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+  raycastAll(origin, direction, length, hits);
   return hits;
 }
 
-std::vector<Physics::Contact> Physics::overlapsNow() const {
-  std::vector<Collider*> triggers, bodies;
-  for (Collider* c : colliders_) {
-    if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-    if (c->isTrigger) triggers.push_back(c);
-    if (c->isBody()) bodies.push_back(c);
+void Physics::raycastAllBruteForce(Vec3 origin, Vec3 direction, float length, std::vector<RayHit>& hits) const {
+  hits.clear();
+  Vec3 d = direction.normalized();
+  if (d.sqrLength() == 0) return;
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider* c = colliders_[i];
+    if (!solid(*c)) continue;
+    Collider::Box b = c->worldBox();
+    if (contains(b, origin)) continue;
+    float t = rayEnter(b, origin, d, length);
+    if (t >= 0) hits.push_back({c, &c->transform(), t, c->creation()});
   }
-
-  std::vector<Contact> now;
-  std::vector<Collider::Box> bodyBoxes;
-  bodyBoxes.reserve(bodies.size());
-  for (Collider* b : bodies) bodyBoxes.push_back(b->worldBox());
-  for (Collider* t : triggers) {
-    Collider::Box tb = t->worldBox();
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      Collider* b = bodies[i];
-      if (&b->gameObject() == &t->gameObject()) continue;
-      if (overlaps(tb, bodyBoxes[i])) now.push_back({t, b});
-    }
-  }
-  return now;
+  sortHits(hits);
 }
 
-void Physics::seedContacts(World&) { contacts_ = overlapsNow(); }
+void Physics::raycastAll(Vec3 origin, Vec3 direction, float length, std::vector<RayHit>& hits) const {
+  hits.clear();
+  Vec3 d = direction.normalized();
+  if (d.sqrLength() == 0) return;
+  const Vec3 end = origin + d * length;
+  if (grid_.builtAt != fixedEpoch) {
+    grid_.build(colliders_, solidFixed);  // what is not solid now changes the counts when it becomes so
+    grid_.builtAt = fixedEpoch;
+  }
+  if (bodyGrid_.builtAt != poseEpoch) {
+    bodyGrid_.build(bodies_, solidBody);
+    bodyGrid_.builtAt = poseEpoch;
+  }
+  if (!grid_.usable || !bodyGrid_.usable || !finite(origin) || !finite(end))
+    return raycastAllBruteForce(origin, direction, length, hits);
+  constexpr float m = 1e-3f;
+  const Vec3 lo{std::min(origin.x, end.x) - m, 0, std::min(origin.z, end.z) - m};
+  const Vec3 hi{std::max(origin.x, end.x) + m, 0, std::max(origin.z, end.z) + m};
+  // The grids bin only solid colliders, and switching one moves both counts: no test here.
+  auto test = [&](const RayGrid::Entry& e) {
+    Collider* c = e.collider;
+    const Collider::Box b{e.min, e.max};
+    if (contains(b, origin)) return;
+    float t = rayEnter(b, origin, d, length);
+    if (t >= 0) hits.push_back({c, &c->transform(), t, e.order});
+  };
+  grid_.visit(lo, hi, test);
+  bodyGrid_.visit(lo, hi, test);
+  sortHits(hits);
+  if (verifying()) {
+    raycastAllBruteForce(origin, direction, length, verifyHits_);
+    bool same = verifyHits_.size() == hits.size();
+    for (size_t i = 0; same && i < hits.size(); ++i)
+      same = hits[i].collider == verifyHits_[i].collider && hits[i].distance == verifyHits_[i].distance;
+    if (!same) mismatch("a ray cast");
+  }
+}
+
+void Physics::gather() const {
+  // Cheap flags first; the parent walk of the active test only for what can take part.
+  triggersNow_.clear();
+  bodiesNow_.clear();
+  bodyBoxes_.clear();
+  // The volumes change only with what moves the fixed count (made, freed, flag flipped).
+  if (triggersAt_ != fixedEpoch) {
+    triggers_.clear();
+    for (Collider* c : colliders_)
+      if (c->isTrigger) triggers_.push_back(c);
+    triggersAt_ = fixedEpoch;
+  }
+  for (Collider* c : triggers_)
+    if (c->isTrigger && c->enabled() && c->gameObject().activeInHierarchy()) triggersNow_.push_back(c);
+  for (Collider* b : bodies_)
+    if (b->enabled() && b->gameObject().activeInHierarchy()) {
+      bodiesNow_.push_back(b);
+      bodyBoxes_.push_back(b->worldBox());
+    }
+}
+
+void Physics::overlappingByFullScan(std::vector<Pair>& out) const {
+  gather();
+  out.clear();
+  for (Collider* t : triggersNow_) {
+    Collider::Box tb = t->worldBox();
+    for (size_t i = 0; i < bodiesNow_.size(); ++i)
+      if (&bodiesNow_[i]->gameObject() != &t->gameObject() && overlaps(tb, bodyBoxes_[i]))
+        out.push_back({t, bodiesNow_[i]});
+  }
+}
+
+void Physics::overlapping(std::vector<Pair>& out) const {
+  gather();
+  out.clear();
+  if (triggersNow_.empty()) return;
+
+  // Sweep along x: bodies sorted by their left edge (an insertion sort from last frame's
+  // order, which bodies barely change). A body whose x is not a number overlaps nothing.
+  const size_t n = bodiesNow_.size();
+  if (sweep_.size() != n) {
+    sweep_.resize(n);
+    for (size_t i = 0; i < n; ++i) sweep_[i] = static_cast<unsigned>(i);
+  }
+  auto unplaced = [&](unsigned i) { return std::isnan(bodyBoxes_[i].min.x) || std::isnan(bodyBoxes_[i].max.x); };
+  sweepKeys_.clear();
+  float widest = 0;
+  size_t sortable = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (unplaced(sweep_[i])) continue;
+    widest = std::max(widest, bodyBoxes_[sweep_[i]].max.x - bodyBoxes_[sweep_[i]].min.x);
+    sweep_[sortable++] = sweep_[i];
+  }
+  size_t k = sortable;
+  for (unsigned i = 0; i < n; ++i)
+    if (unplaced(i)) sweep_[k++] = i;
+  for (size_t i = 1; i < sortable; ++i) {
+    const unsigned v = sweep_[i];
+    const float k = bodyBoxes_[v].min.x;
+    size_t j = i;
+    for (; j > 0 && k < bodyBoxes_[sweep_[j - 1]].min.x; --j) sweep_[j] = sweep_[j - 1];
+    sweep_[j] = v;
+  }
+  for (size_t i = 0; i < sortable; ++i) sweepKeys_.push_back(bodyBoxes_[sweep_[i]].min.x);
+
+  for (Collider* t : triggersNow_) {
+    Collider::Box tb = t->worldBox();
+    // Only a body whose left edge lies in (t.min.x - widest, t.max.x) can overlap: a margin
+    // on the low side covers rounding in the widths.
+    const float from = tb.min.x - widest - 1e-3f;
+    auto first = std::upper_bound(sweepKeys_.begin(), sweepKeys_.end(), from);
+    auto last = std::lower_bound(first, sweepKeys_.end(), tb.max.x);
+    if (std::isnan(from) || std::isnan(tb.max.x)) first = last = sweepKeys_.end();
+    candidates_.clear();
+    for (auto it = first; it != last; ++it) {
+      const unsigned i = sweep_[static_cast<size_t>(it - sweepKeys_.begin())];
+      if (&bodiesNow_[i]->gameObject() != &t->gameObject() && overlaps(tb, bodyBoxes_[i])) candidates_.push_back(i);
+    }
+    // In body order, as a test of every body would list them.
+    std::sort(candidates_.begin(), candidates_.end());
+    for (unsigned i : candidates_) out.push_back({t, bodiesNow_[i]});
+  }
+}
+
+void Physics::overlapsNow(std::vector<Contact>& now) const {
+  overlapping(pairs_);
+  if (verifying()) {
+    overlappingByFullScan(verifyPairs_);
+    if (verifyPairs_ != pairs_) mismatch("the contact sweep");
+  }
+  now.clear();
+  for (const Pair& p : pairs_) now.push_back({p.first, p.second});
+}
+
+void Physics::seedContacts(World&) { overlapsNow(contacts_); }
 
 void Physics::step(World&) {
+  // Nothing that decides a contact changed since the last pass: it would find what it found.
+  if (passEpoch_ == poseEpoch && !contactsEdited_) {
+    if (verifying()) {
+      overlappingByFullScan(verifyPairs_);
+      bool same = verifyPairs_.size() == contacts_.size();
+      for (size_t i = 0; same && i < contacts_.size(); ++i)
+        same = contacts_[i].trigger.get() == verifyPairs_[i].first && contacts_[i].body.get() == verifyPairs_[i].second;
+      if (!same) mismatch("a skipped contact pass");
+    }
+    return;
+  }
   // Pairs with a switched-off or destroyed side are dropped without an end.
   std::erase_if(contacts_, [](const Contact& k) { return !k.trigger || !k.body || !usable(*k.trigger) || !usable(*k.body); });
-  std::vector<Contact> now = overlapsNow();
+  std::vector<Contact>& now = now_;
+  overlapsNow(now);
+  passEpoch_ = poseEpoch;  // what the handlers change below makes the next pass run
+  contactsEdited_ = false;
 
   auto has = [](const std::vector<Contact>& v, const Contact& k) {
     for (auto& x : v)
       if (x.trigger == k.trigger && x.body == k.body) return true;
     return false;
   };
-  std::vector<Contact> ended, begun;
+  std::vector<Contact>&ended = ended_, &begun = begun_;
+  ended.clear();
+  begun.clear();
   for (auto& k : contacts_)
     if (!has(now, k)) ended.push_back(k);
   for (auto& k : now)
     if (!has(contacts_, k)) begun.push_back(k);
-  contacts_ = now;
+  contacts_.swap(now);
 
   // Both sides hear of it; a handler may switch things off or destroy them, so check each time.
   auto tell = [](Collider& self, Collider& other, bool begin) {
@@ -158,6 +324,8 @@ void Physics::step(World&) {
     tell(*k.trigger, *k.body, true);
     if (k.trigger && k.body) tell(*k.body, *k.trigger, true);
   }
+  ended.clear();
+  begun.clear();
 }
 
 }  // namespace pf

@@ -10,6 +10,7 @@
 // deactivated. `co_await seconds(s)` resumes on the first frame at or after now + s;
 // `co_await nextFrame()` resumes in the next frame.
 #pragma once
+#include <cstddef>
 #include <exception>
 #include <utility>
 
@@ -19,9 +20,16 @@ namespace pf {
 
 enum class WaitKind { none, nextFrame, seconds };
 
+// Routine frames come from a per-thread pool of freed frames by size: the few kinds of routine
+// a game runs reuse their frames, so starting one allocates nothing once the pool is warm.
+void* takeRoutineFrame(std::size_t size);
+void giveRoutineFrame(void* frame, std::size_t size) noexcept;
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return takeRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { giveRoutineFrame(frame, size); }
     WaitKind wait = WaitKind::none;
     float waitSeconds = 0;
     Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }

@@ -1,10 +1,16 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/world.h"
 
 namespace pf {
+
+std::uint64_t firstPoseEpochOfThread() {
+  static std::atomic<std::uint64_t> next{0};
+  return next.fetch_add(std::uint64_t{1} << 40, std::memory_order_relaxed);
+}
 
 // ---- Transform ----
 
@@ -50,7 +56,7 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::position() const {
-  return parent_ ? parent_->transformPoint(localPosition) : localPosition;
+  return parent_ ? parent_->transformPoint(localPosition) : static_cast<Vec3>(localPosition);
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -82,7 +88,11 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
+  const int all = static_cast<int>(collidersBelow_.all), fixed = static_cast<int>(collidersBelow_.fixed);
+  countColliders(parent_, -all, -fixed);
   parent_ = parent;
+  countColliders(parent_, all, fixed);
+  posesChanged();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     setPosition(pos);
@@ -93,6 +103,13 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   }
   bool nowActive = object_->activeInHierarchy();
   if (wasActive != nowActive) object_->world().hierarchyChanged(*object_, nowActive);
+}
+
+void Transform::countColliders(Transform* from, int all, int fixed) {
+  for (Transform* t = from; t; t = t->parent_) {
+    t->collidersBelow_.all = static_cast<unsigned>(static_cast<int>(t->collidersBelow_.all) + all);
+    t->collidersBelow_.fixed = static_cast<unsigned>(static_cast<int>(t->collidersBelow_.fixed) + fixed);
+  }
 }
 
 Transform& Transform::root() {
@@ -123,6 +140,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool on) {
   if (activeSelf_ == on || destroyed()) return;
+  posesChanged();
   bool before = activeInHierarchy();
   activeSelf_ = on;
   bool after = activeInHierarchy();
@@ -131,6 +149,7 @@ void GameObject::setActive(bool on) {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
+  c->index_ = static_cast<unsigned>(components_.size());
   Component& ref = *c;
   components_.push_back(std::move(c));
   world_->attached(ref);
@@ -146,6 +165,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeI
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
+  posesChanged();
   enabled_ = on;
   if (!object_->activeInHierarchy()) return;
   if (on)

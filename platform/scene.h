@@ -6,18 +6,27 @@
 
 #include "platform/component.h"
 #include "platform/math.h"
+#include "platform/pose_epoch.h"
 #include "platform/ref.h"
+#include "platform/tag.h"
 
 namespace pf {
 
 class Transform {
  public:
+  Transform() {
+    localPosition.watch(&collidersBelow_);
+    localRotation.watch(&collidersBelow_);
+    localScale.watch(&collidersBelow_);
+  }
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
   GameObject& gameObject() const { return *object_; }
   std::shared_ptr<const Lifetime> lifetime() const;
 
-  Vec3 localPosition{};
-  Quat localRotation{};
-  Vec3 localScale{1, 1, 1};
+  Tracked<Vec3> localPosition{};
+  Tracked<Quat> localRotation{};
+  Tracked<Vec3> localScale{1.0f, 1.0f, 1.0f};
 
   Vec3 position() const;  // world
   void setPosition(Vec3 world);
@@ -50,6 +59,9 @@ class Transform {
   GameObject* object_ = nullptr;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  ColliderCount collidersBelow_;  // colliders on this object and below: its pose moves them
+  // Adds to the counts of `from` and every transform above it.
+  static void countColliders(Transform* from, int all, int fixed);
 };
 
 class GameObject {
@@ -60,7 +72,7 @@ class GameObject {
   ~GameObject();
 
   std::string name;
-  std::string tag = "Untagged";
+  Tag tag;  // "Untagged" until set
 
   World& world() const { return *world_; }
   Transform& transform() { return transform_; }
@@ -70,6 +82,7 @@ class GameObject {
   bool activeInHierarchy() const;
   void setActive(bool on);
   bool destroyed() const { return !life_->alive; }
+  unsigned long long seq() const { return seq_; }  // creation order
   std::shared_ptr<const Lifetime> lifetime() const { return life_; }
 
   template <class T, class... Args>

@@ -17,8 +17,15 @@ const char* hapticName(Haptic h) {
 }
 
 void Recorder::add(double time, std::string kind, std::string detail) {
+  if (!recording) return;
   events_.push_back({time, std::move(kind), std::move(detail)});
   if (listener) listener(events_.back());
+  if (events_.size() > limit_) {
+    // Half the window goes at once, so the cost per event stays constant.
+    const size_t drop = events_.size() - limit_ / 2;
+    events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
+    dropped_ += drop;
+  }
 }
 
 std::vector<Event> Recorder::ofKind(const std::string& kind) const {
@@ -29,7 +36,7 @@ std::vector<Event> Recorder::ofKind(const std::string& kind) const {
 }
 
 void Services::record(const std::string& kind, const std::string& detail) {
-  if (world_) world_->recorder().add(world_->time(), kind, detail);
+  if (world_ && world_->recorder().recording) world_->recorder().add(world_->time(), kind, detail);
 }
 
 void Services::haptic(Haptic h) { record("haptic", hapticName(h)); }

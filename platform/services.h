@@ -19,15 +19,32 @@ struct Event {
 
 class Recorder {
  public:
+  // Off, nothing is kept or told (the solver, which plays millions of swipes, has no use for
+  // it); callers test it before they build an event's text.
+  bool recording = true;
   void add(double time, std::string kind, std::string detail);
+  // The events kept: all of them, unless keepAtMost bounds the log.
   const std::vector<Event>& events() const { return events_; }
   std::vector<Event> ofKind(const std::string& kind) const;
-  void clear() { events_.clear(); }
+  void clear() {
+    dropped_ += events_.size();
+    events_.clear();
+  }
   // Called for each event as it is recorded (a front-end or the command-line tool listens).
   std::function<void(const Event&)> listener;
 
+  // Tests and tools read the whole log; a front-end that plays for hours keeps only the
+  // latest `n` (0: none, the listener still hears each), so memory stays flat.
+  void keepAtMost(size_t n) { limit_ = n; }
+  // Events recorded since the start, and of them the ones no longer kept (the oldest):
+  // events()[i] is event number dropped() + i.
+  size_t total() const { return dropped_ + events_.size(); }
+  size_t dropped() const { return dropped_; }
+
  private:
   std::vector<Event> events_;
+  size_t limit_ = static_cast<size_t>(-1);
+  size_t dropped_ = 0;
 };
 
 class World;

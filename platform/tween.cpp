@@ -117,7 +117,9 @@ void Tweens::apply(Tween& w, float u) const {
     }
     case Kind::scaleX: {
       float e = 1.0f - (1.0f - u) * (1.0f - u);
-      t.localScale.x = end ? w.to.x : w.from.x + (w.to.x - w.from.x) * e;
+      Vec3 scale = t.localScale;
+      scale.x = end ? w.to.x : w.from.x + (w.to.x - w.from.x) * e;
+      t.localScale = scale;
       break;
     }
   }

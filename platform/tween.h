@@ -34,6 +34,12 @@ class Tweens {
   size_t running() const;
   // Tweens of this transform still running.
   size_t runningOn(const Transform& t) const;
+  // f(target, has a completion callback) for every tween still running.
+  template <class F>
+  void forEachRunning(F&& f) const {
+    for (auto& w : tweens_)
+      if (w.target) f(*w.target, static_cast<bool>(w.done));
+  }
 
  private:
   enum class Kind { punchPosition, punchScale, punchRotation, jump, scale, scaleX };

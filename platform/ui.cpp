@@ -44,10 +44,11 @@ bool isPointerOverControl(World& world) {
   return isPointerOverControlNow(world);
 }
 
+// Once a frame: the registered controls, cheap tests before the walk up the parents.
 bool isPointerOverControlNow(World& world) {
   Vec2 p = world.input().pointerPosition();
-  for (Control* c : world.findAll<Control>())
-    if (c->enabled() && c->raycastTarget && c->rect.contains(p)) return true;
+  for (Control* c : world.controls())
+    if (c->enabled() && c->raycastTarget && c->rect.contains(p) && c->gameObject().activeInHierarchy()) return true;
   return false;
 }
 

@@ -7,6 +7,12 @@
 namespace pf {
 
 namespace {
+// The order of a walk over every object (creation order) and its components.
+bool walkOrder(const Component* a, const Component* b) {
+  const unsigned long long sa = a->gameObject().seq(), sb = b->gameObject().seq();
+  return sa < sb || (sa == sb && a->index() < b->index());
+}
+
 class HeadlessAudio : public AudioBackend {
  public:
   void play(const AudioSource&, const AudioClip&, bool) override {}
@@ -30,6 +36,7 @@ World::~World() {
   // Routines first: their frames may hold references into components.
   routines_.clear();
   for (auto& o : objects_) o->life_->alive = false;
+  posesChanged();
 }
 
 void World::setServices(std::unique_ptr<Services> s) {
@@ -78,7 +85,23 @@ void World::endBuild() {
 
 void World::attached(Component& c) {
   c.seq_ = ++seq_;
-  if (auto* col = dynamic_cast<Collider*>(&c)) physics_.add(col);
+  // Body or not is settled here, once, not in every contact pass.
+  GameObject& o = *c.object_;
+  if (auto* col = dynamic_cast<Collider*>(&c)) {
+    physics_.add(col);
+    col->body_ = o.getComponent<Rigidbody>() != nullptr;
+    Transform::countColliders(&o.transform_, 1, col->body_ ? 0 : 1);
+    if (col->body_) physics_.addBody(col);
+  } else if (auto* ui = dynamic_cast<Control*>(&c)) {
+    controls_.push_back(ui);
+  } else if (dynamic_cast<Rigidbody*>(&c) && o.getComponent<Rigidbody>() == &c) {
+    for (auto& other : o.components_)
+      if (auto* oc = dynamic_cast<Collider*>(other.get()); oc && !oc->body_) {
+        oc->body_ = true;
+        Transform::countColliders(&o.transform_, 0, -1);
+        physics_.addBody(oc);
+      }
+  }
   if (buildDepth_ > 0) {
     pending_.push_back(&c);
     return;
@@ -98,6 +121,7 @@ void World::activate(Component& c) {
   }
   if (c.enabled_ && !c.enabledHookOn_) {
     c.enabledHookOn_ = true;
+    if (!c.started_) toStart_.push_back(&c);
     c.onEnable();
   }
 }
@@ -129,6 +153,7 @@ void World::hierarchyChanged(GameObject& root, bool nowActive) {
 
 void World::destroy(GameObject& object) {
   if (object.destroyed()) return;
+  posesChanged();
   std::vector<GameObject*> objs;
   std::function<void(GameObject&)> collect = [&](GameObject& o) {
     objs.push_back(&o);
@@ -142,11 +167,14 @@ void World::destroy(GameObject& object) {
     for (size_t i = 0; i < o->components_.size(); ++i)
       if (o->components_[i]->created_) o->components_[i]->onDestroy();
   for (GameObject* o : objs) o->life_->alive = false;
+  posesChanged();  // a hook above may have cast a ray while they were still alive
   for (auto& r : routines_)
     if (!r->object) kill(*r);
   if (Transform* p = object.transform().parent_) {
     auto& sib = p->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), &object.transform_), sib.end());
+    const ColliderCount below = object.transform_.collidersBelow_;
+    Transform::countColliders(p, -static_cast<int>(below.all), -static_cast<int>(below.fixed));
     object.transform_.parent_ = nullptr;
   }
   // Freed at the end of the next frame, never here: the caller may be a hook of the object
@@ -158,14 +186,19 @@ void World::destroy(GameObject& object) {
 void World::freeDestroyed() {
   if (!destroyedSome_) return;
   destroyedSome_ = false;
-  std::erase_if(pending_, [](Component* c) { return c->object_->destroyed(); });
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->routine.done() && !r->running; });
+  auto gone = [](Component* c) { return c->object_->destroyed(); };
+  std::erase_if(pending_, gone);
+  std::erase_if(toStart_, gone);
+  std::erase_if(updaters_, gone);
+  dropEndedRoutines();
   physics_.dropDestroyed();
+  std::erase_if(controls_, [](Control* c) { return c->gameObject().destroyed(); });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
 }
 
-std::vector<GameObject*> World::findAllWithTag(const std::string& tag) const {
+std::vector<GameObject*> World::findAllWithTag(const std::string& text) const {
   std::vector<GameObject*> out;
+  const Tag tag(text);
   for (auto& o : objects_)
     if (!o->destroyed() && o->tag == tag && o->activeInHierarchy()) out.push_back(o.get());
   return out;
@@ -199,12 +232,16 @@ void World::step(float dt) {
   physics_.step(*this);
   pointerOver_ = isPointerOverControlNow(*this);
   pointerFrame_ = clock_.frameCount();
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    GameObject& o = *objects_[i];
-    for (size_t j = 0; j < o.components_.size(); ++j) {
-      Component& c = *o.components_[j];
-      if (c.started_ && c.enabledHookOn_ && o.activeInHierarchy()) c.update();
+  for (size_t i = 0; i < updaters_.size(); ++i) {
+    Component& c = *updaters_[i];
+    if (c.enabledHookOn_ && c.object_->activeInHierarchy()) {
+      c.update();
+      someSkipUpdate_ = someSkipUpdate_ || c.noUpdate_;
     }
+  }
+  if (someSkipUpdate_) {
+    std::erase_if(updaters_, [](Component* c) { return c->noUpdate_; });
+    someSkipUpdate_ = false;
   }
   clock_.runDue();
   runRoutines();
@@ -214,26 +251,32 @@ void World::step(float dt) {
 }
 
 void World::runStarts() {
-  bool again = true;
-  while (again) {
-    again = false;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-      GameObject& o = *objects_[i];
-      for (size_t j = 0; j < o.components_.size(); ++j) {
-        Component& c = *o.components_[j];
-        if (!c.started_ && c.created_ && c.enabledHookOn_ && o.activeInHierarchy()) {
-          c.started_ = true;
-          c.start();
-          again = true;
-        }
-      }
+  // Starts made by starts run in a later round, as a walk that meets them again would.
+  while (!toStart_.empty()) {
+    startBatch_.swap(toStart_);
+    std::sort(startBatch_.begin(), startBatch_.end(), walkOrder);
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Component& c = *startBatch_[i];
+      if (c.started_ || !c.created_ || !c.enabledHookOn_ || !c.object_->activeInHierarchy()) continue;
+      c.started_ = true;
+      c.start();
+      if (!c.noUpdate_) updaters_.insert(std::upper_bound(updaters_.begin(), updaters_.end(), &c, walkOrder), &c);
     }
+    startBatch_.clear();
   }
 }
 
 void World::startRoutine(Component& owner, Routine routine, const std::string& name) {
   if (routine.done() || owner.object_->destroyed() || !owner.object_->activeInHierarchy()) return;
-  auto e = std::make_unique<RoutineEntry>();
+  // Entries of ended routines are kept for reuse: a start allocates nothing once warm.
+  std::unique_ptr<RoutineEntry> e;
+  if (spareRoutines_.empty()) {
+    e = std::make_unique<RoutineEntry>();
+  } else {
+    e = std::move(spareRoutines_.back());
+    spareRoutines_.pop_back();
+    e->killed = e->running = false;
+  }
   e->owner = &owner;
   e->object = &owner.gameObject();
   e->name = name;
@@ -285,7 +328,22 @@ void World::runRoutines() {
     else if (!e.routine.done())
       schedule(e);
   }
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& r) { return r->routine.done() && !r->running; });
+  dropEndedRoutines();
+}
+
+void World::dropEndedRoutines() {
+  size_t kept = 0;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    auto& r = routines_[i];
+    if (r->routine.done() && !r->running) {
+      r->routine.reset();
+      r->object.reset();
+      spareRoutines_.push_back(std::move(r));
+    } else if (kept++ != i) {
+      routines_[kept - 1] = std::move(r);
+    }
+  }
+  routines_.resize(kept);
 }
 
 bool World::idle() const { return runningRoutines() == 0 && clock_.pending() == 0 && tweens_.running() == 0; }

@@ -20,6 +20,8 @@
 
 namespace pf {
 
+class Control;
+
 // Builds the children of a freshly made root object (a level template, say).
 using Prefab = std::function<void(GameObject& root)>;
 
@@ -105,8 +107,18 @@ class World {
     return stepping_ && pointerFrame_ == clock_.frameCount();
   }
 
+  // Every user-interface control made, registered as it is attached (destroyed ones leave at
+  // the end of the frame; test destroyed() and the active flags when reading).
+  const std::vector<Control*>& controls() const { return controls_; }
+
   // Anything still waiting to happen: routines, delayed calls, tweens.
   bool idle() const;
+  // f(owner, name) for every routine still running.
+  template <class F>
+  void forEachRoutine(F&& f) const {
+    for (auto& r : routines_)
+      if (!r->routine.done() && r->object) f(r->owner, r->name);
+  }
 
   // Walks every live object in creation order (front-ends and tools read the scene this way).
   template <class F>
@@ -138,11 +150,17 @@ class World {
     bool running = false, killed = false;
   };
   void schedule(RoutineEntry& e);
+  void dropEndedRoutines();
   void kill(RoutineEntry& e);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_, spareRoutines_;
   std::vector<Component*> pending_;
+  std::vector<Control*> controls_;
+  // Enabled but not started yet, and started with a frame step of their own (in the order a
+  // walk over every object's components would meet them), so a frame walks only these.
+  std::vector<Component*> toStart_, startBatch_, updaters_;
+  bool someSkipUpdate_ = false;
   int buildDepth_ = 0;
   unsigned long long seq_ = 0;
   bool stepping_ = false;

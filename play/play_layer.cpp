@@ -151,7 +151,7 @@ void PlayLayer::attach() {
 void PlayLayer::onMove() {
   if (!board_) return;
   // The blocks have been told where to go but have not left: the board as it was.
-  history_.push_back({board_->save(), swipes_});
+  remember({board_->save(), swipes_});
   if (!haveInitial_) {
     initial_ = history_.back().state;
     haveInitial_ = true;
@@ -160,6 +160,11 @@ void PlayLayer::onMove() {
   search_.cancel();
   hideHint();
   messageUntil_ = 0;
+}
+
+void PlayLayer::remember(Step s) {
+  if (history_.size() >= kMaxUndo) history_.erase(history_.begin());
+  history_.push_back(std::move(s));
 }
 
 void PlayLayer::onWin() {
@@ -204,7 +209,7 @@ void PlayLayer::run(Pending p) {
     case Pending::restart:
       if (!haveInitial_) return;
       // Undo takes a restart back too, unless nothing was swiped to take back.
-      if (!history_.empty()) history_.push_back({board_->save(), swipes_});
+      if (!history_.empty()) remember({board_->save(), swipes_});
       restore({initial_, 0});
       // The tutorial hands the first swipes took away come back with the level.
       if (const LevelDesc* l = level()) {
@@ -250,7 +255,7 @@ void PlayLayer::showHint(Directions d) {
   if (!l || !level_) return;
   // Where the level's own tutorial hands stand, below the board.
   auto& hand = world().create("Hint Hand", &level_->transform());
-  hand.transform().localPosition = {static_cast<float>(l->cols) / 2, 0.6f, -1};
+  hand.transform().localPosition = handSpot(*l);
   hand.addComponent<pf::SpriteRenderer>().sprite = handSprite(d);
   hand_ = &hand;
   handDir_ = d;
@@ -307,8 +312,8 @@ std::string PlayLayer::counterText() const {
   if (onSideLevel())
     return l->title + "   " + std::to_string(swipes_) + " / " + text("par") + " " + std::to_string(l->par);
   const int i = levelIndex();
-  std::string s = text("level") + " " + std::to_string(i + 1) + "  " + l->title + "   " + std::to_string(swipes_) +
-                  " / " + text("par") + " " + std::to_string(l->par);
+  // The heading above the board names the level; the counter says the rest.
+  std::string s = std::to_string(swipes_) + " / " + text("par") + " " + std::to_string(l->par);
   if (static_cast<size_t>(i) < records_.levels.size()) {
     const LevelRecord& r = records_.levels[static_cast<size_t>(i)];
     if (r.inPar) s += "  ★";

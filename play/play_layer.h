@@ -40,6 +40,9 @@ class PlayLayer : public pf::Component, public PlayActions {
 
   int swipes() const { return swipes_; }
   size_t undoDepth() const { return history_.size(); }
+  // Undo reaches this many swipes back; older steps go, so a level played for hours stays
+  // in constant memory.
+  static constexpr size_t kMaxUndo = 1000;
   const Records& records() const { return records_; }
   bool waiting() const { return pending_ != Pending::none || search_.running(); }
   // Something of its own will change without new input: a front-end keeps stepping frames.
@@ -65,6 +68,7 @@ class PlayLayer : public pf::Component, public PlayActions {
   bool onSideLevel() const;
   void attach();  // to the level's components once they have started
   void onMove();
+  void remember(Step s);
   void onWin();
   bool atRest() const;
   void run(Pending p);

@@ -14,6 +14,8 @@
 #include "devices/rotator.h"
 #include "play/board_state.h"
 #include "play/session.h"
+#include "play/swipe_end.h"
+#include "play/temp_folder.h"
 #include "scenes/board_text.h"
 #include "platform/render.h"
 
@@ -35,13 +37,18 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   // after a clearing swipe the game is built afresh rather than put back.
   std::unique_ptr<Session> session;
   std::unique_ptr<Board> live;
+  std::unique_ptr<SwipeEnd> end;
+  TempFolder scratch("tomeli-graph");  // one save folder for every build of the level
   auto build = [&] {
+    end.reset();
     live.reset();
     session.reset();  // one game at a time: its single instances are class-wide
-    session = std::make_unique<Session>(std::vector<LevelDesc>{level});
+    session = std::make_unique<Session>(std::vector<LevelDesc>{level}, scratch.path());
+    session->world().recorder().recording = false;  // nothing reads what the mapping played
     session->step();
     const bool rested = session->settle();
     live = std::make_unique<Board>(*session);
+    end = std::make_unique<SwipeEnd>(*session);
     return rested;
   };
   if (!build()) {
@@ -87,9 +94,12 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
     for (int k = 0; k < 4; ++k) {
       live->restore(states[at]);
       session->swipe(kOrder[k]);
-      const bool rested = session->settle(60);
+      const bool rested = end->settle(60);
       const std::string path = paths[at] + swipeChar(kOrder[k]);
       if (session->won()) {
+        // A clearing swipe may break the board too: let what still moves come to rest.
+        for (int f = 0; f < 40 && !session->controls()->atRest(); ++f) session->step();
+        checkBoard(path);
         g.next[at][static_cast<size_t>(k)] = StateGraph::kCleared;
         build();
         continue;

@@ -1,5 +1,10 @@
 #include "progress/data_holder.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <ctime>
+
 #include "progress/back_button_action.h"
 #include "platform/single_instance.h"
 #include "progress/save_file.h"
@@ -33,11 +38,18 @@ SaveRecord DataHolder::record() const {
 }
 
 void DataHolder::loadData() {
+  // A save killed half-way leaves its temporary file; ours are gone before the next.
+  removeLeftoverTemporaries(savePath());
   FileRead f = readFileBounded(savePath());
-  if (f.status != ReadStatus::ok) return;
+  if (f.status == ReadStatus::missing) return;
   // Nothing changes unless the whole record reads.
-  auto r = decodeSaveRecord(f.bytes.data(), f.bytes.size());
-  if (!r) return;
+  auto r = f.status == ReadStatus::ok ? decodeSaveRecord(f.bytes.data(), f.bytes.size()) : std::nullopt;
+  if (!r) {
+    // Progress that cannot be read now may be read later, or by hand: the file is kept.
+    unreadable_ = true;
+    tell("progress_unreadable");
+    return;
+  }
   levelID = r->levelID;
   clearedLevels = r->clearedLevels;
   languageID = r->languageID;
@@ -51,10 +63,34 @@ void DataHolder::loadData() {
   rate3Done = r->rate3Done;
 }
 
+void DataHolder::tell(const char* key) { notices.emplace_back(key); }
+
+std::string DataHolder::takeNotice() {
+  if (notices.empty()) return {};
+  std::string key = std::move(notices.front());
+  notices.erase(notices.begin());
+  return key;
+}
+
 void DataHolder::write(const SaveRecord& r) {
   const std::string folder = world().services().persistentDataPath;
-  lastSaveOk_ = ensureFolder(folder) && writeFileAtomically(savePath(), encodeSaveRecord(r));
+  lastRecord_ = r;
+  lastSaveError_.clear();
   ++saves_;
+  bool ok = ensureFolder(folder);
+  if (!ok) lastSaveError_ = "cannot make the folder " + folder;
+  // Never over a file that could not be read: it goes aside first, or nothing is written.
+  if (ok && unreadable_) {
+    keptAside_ = keepAside(savePath(), static_cast<long long>(std::time(nullptr)), 3, &lastSaveError_);
+    // Gone meanwhile: nothing left to keep.
+    struct stat st;
+    ok = !keptAside_.empty() || (::lstat(savePath().c_str(), &st) != 0 && errno == ENOENT);
+    unreadable_ = !ok;
+  }
+  ok = ok && writeFileAtomically(savePath(), encodeSaveRecord(r), &lastSaveError_);
+  lastSaveOk_ = ok;
+  if (!ok && !toldSaveFailed_) tell("save_failed");
+  toldSaveFailed_ = !ok;
 }
 
 void DataHolder::saveData() { write(record()); }

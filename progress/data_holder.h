@@ -3,6 +3,7 @@
 // every level change and when a language is confirmed.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/ui.h"
 #include "platform/world.h"
@@ -46,9 +47,20 @@ class DataHolder : public pf::Component {
   std::string savePath() const;
   SaveRecord record() const;
   bool rateDone(int which) const { return which == 1 ? rate1Done : which == 2 ? rate2Done : rate3Done; }
-  // Result of the last save: a failed write is not shown to the player, but tools report it.
+  // The last save: whether it reached the disk, why not, and the values it wrote or tried to.
   bool lastSaveOk() const { return lastSaveOk_; }
+  const std::string& lastSaveError() const { return lastSaveError_; }
+  const SaveRecord& lastSaveRecord() const { return lastRecord_; }
   int saveCount() const { return saves_; }
+  // Where an unreadable save file was moved before the first save replaced it; empty if none.
+  const std::string& keptAside() const { return keptAside_; }
+
+  // What every front-end tells the player about their progress, each once, as label keys
+  // in the order they happened: "save_failed" (told again only after a save has worked in
+  // between) and "progress_unreadable". A front-end takes them with takeNotice() and shows
+  // the label in the player's language.
+  std::vector<std::string> notices;
+  std::string takeNotice();
 
  protected:
   void onCreate() override;
@@ -58,8 +70,15 @@ class DataHolder : public pf::Component {
  private:
   void RatePopup();
   void write(const SaveRecord& r);
+  void tell(const char* key);
   bool lastSaveOk_ = true;
+  std::string lastSaveError_;
+  SaveRecord lastRecord_;
   int saves_ = 0;
+  bool toldSaveFailed_ = false;
+  // The file at the save path could not be read: it is moved aside before the first save.
+  bool unreadable_ = false;
+  std::string keptAside_;
 };
 
 }  // namespace tomeli

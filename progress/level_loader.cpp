@@ -90,6 +90,17 @@ void LevelLoader::LeaveSideLevel() {
   if (done) done();
 }
 
+void LevelLoader::RecordClear() {
+  // A level shown aside (the daily puzzle) is no step of the sequence.
+  if (!_data || levels.empty() || side_) return;
+  const int next = _data->levelID + 1 >= static_cast<int>(levels.size()) ? 0 : _data->levelID + 1;
+  if (_data->clearedLevels >= next) return;
+  _data->clearedLevels = next;
+  _data->SyncCloud();
+  _data->saveData();
+  CheckButtonStatus();
+}
+
 void LevelLoader::CheckButtonStatus() {
   if (nextButton) nextButton->interactable = _data->clearedLevels != _data->levelID;
   if (previousButton) previousButton->interactable = _data->levelID != 0;

@@ -23,6 +23,10 @@ class LevelLoader : public pf::Component {
 
   void LoadNextLevel();
   void LoadPreviousLevel();
+  // The level after the one just cleared counts as reached from the moment of the clear,
+  // and the file says so at once: a button, a quit or a kill in the seconds before the
+  // next level is built loses nothing. The game manager calls it when its level clears.
+  void RecordClear();
   void CreditScreenOn();
   void CreditScreenOff();
   // A level from outside the sequence (the daily puzzle) in place of the current one. Its

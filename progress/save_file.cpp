@@ -1,5 +1,6 @@
 #include "progress/save_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,6 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
 
 namespace tomeli {
 namespace {
@@ -74,7 +78,53 @@ bool syncFolder(const std::string& folder) {
   return true;
 }
 
+std::string temporaryName(const std::string& path, unsigned n) {
+  return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(n);
+}
+
+std::string nameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+void say(std::string* why, const std::string& what) {
+  if (why != nullptr) *why = what;
+}
+
+// The names in `folder` that start with `prefix`, without it.
+std::vector<std::string> namesAfter(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> out;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return out;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix)
+      out.emplace_back(name.substr(prefix.size()));
+  }
+  ::closedir(dir);
+  return out;
+}
+
 }  // namespace
+
+std::string nextTemporaryNameForTesting(const std::string& path) { return temporaryName(path, gTempCounter.load()); }
+
+const char* fileKindName(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFLNK: return "a symbolic link";
+  }
+  return "not a regular file";
+}
 
 void setSaveFaultForTesting(SaveFault fault, size_t afterBytes) {
   gFaultAfterBytes.store(afterBytes);
@@ -86,11 +136,20 @@ FileRead readFileBounded(const std::string& path, size_t maxBytes) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd.ok()) {
-    result.status = errno == ENOENT ? ReadStatus::missing : ReadStatus::error;
+    // A path through a plain file holds no save either.
+    result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::error;
+    result.why = std::strerror(errno);
     return result;
   }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return result;
+  if (::fstat(fd.get(), &st) != 0) {
+    result.why = std::strerror(errno);
+    return result;
+  }
+  if (!S_ISREG(st.st_mode) || st.st_size < 0) {
+    result.why = std::string("is ") + fileKindName(st.st_mode) + ", not a regular file";
+    return result;
+  }
   if (static_cast<uintmax_t>(st.st_size) > maxBytes) {
     result.status = ReadStatus::tooLarge;
     return result;
@@ -110,6 +169,7 @@ FileRead readFileBounded(const std::string& path, size_t maxBytes) {
     const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
+      result.why = std::strerror(errno);
       return result;
     }
     if (n == 0) break;
@@ -125,24 +185,98 @@ FileRead readFileBounded(const std::string& path, size_t maxBytes) {
   return result;
 }
 
-bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (path.empty() || path.back() == '/') return false;
-  // pid and counter keep two writers of the same save, in this process or
-  // another, off each other's temporary file.
-  const std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." +
-                          std::to_string(gTempCounter.fetch_add(1));
-  Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
-  if (!fd.ok()) return false;
-
-  bool ok = writeAll(fd.get(), bytes.data(), bytes.size());
-  ok = ok && gFault.load() != SaveFault::syncFile && ::fsync(fd.get()) == 0;
-  ok = fd.close() && ok;
-  ok = ok && gFault.load() != SaveFault::rename && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
+  if (path.empty() || path.back() == '/') {
+    say(why, "no file name");
     return false;
   }
-  return syncFolder(folderOf(path));
+  // pid and counter keep two writers of the same save, in this process or another, off
+  // each other's temporary file; a name still taken (a killed process of the same pid
+  // left it) is passed over.
+  std::string tmp;
+  int raw = -1;
+  for (int attempt = 0; attempt < 1000 && raw < 0; ++attempt) {
+    tmp = temporaryName(path, gTempCounter.fetch_add(1));
+    raw = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    if (raw < 0 && errno != EEXIST) break;
+  }
+  Fd fd(raw);
+  if (!fd.ok()) {
+    say(why, "cannot create " + tmp + ": " + std::strerror(errno));
+    return false;
+  }
+
+  const char* failed = nullptr;
+  if (!writeAll(fd.get(), bytes.data(), bytes.size())) failed = "write";
+  else if (gFault.load() == SaveFault::syncFile || ::fsync(fd.get()) != 0) failed = "fsync";
+  if (!fd.close() && failed == nullptr) failed = "close";
+  if (failed == nullptr &&
+      (gFault.load() == SaveFault::rename || ::rename(tmp.c_str(), path.c_str()) != 0))
+    failed = "rename";
+  if (failed != nullptr) {
+    const int error = errno;
+    ::unlink(tmp.c_str());
+    say(why, std::string(failed) + " of " + tmp + " failed: " + std::strerror(error));
+    return false;
+  }
+  if (!syncFolder(folderOf(path))) {
+    say(why, "fsync of the folder " + folderOf(path) + " failed: " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+int removeLeftoverTemporaries(const std::string& path) {
+  const std::string folder = folderOf(path);
+  int removed = 0;
+  for (const std::string& rest : namesAfter(folder, nameOf(path) + ".tmp.")) {
+    const size_t dot = rest.find('.');
+    if (dot == std::string::npos || !allDigits(std::string_view(rest).substr(0, dot)) ||
+        !allDigits(std::string_view(rest).substr(dot + 1)))
+      continue;
+    const std::string name = path + ".tmp." + rest;
+    struct stat st;
+    if (::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(name.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+std::string keepAside(const std::string& path, long long now, int keep, std::string* why) {
+  const auto t = static_cast<time_t>(now);
+  struct tm utc {};
+  char stamp[32] = "00000000T000000";
+  if (::gmtime_r(&t, &utc) != nullptr) std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+  const std::string base = path + ".unreadable-" + stamp;
+  std::string aside = base;
+  struct stat st;
+  for (int n = 2; ::lstat(aside.c_str(), &st) == 0; ++n) {
+    if (n > 1000) {
+      say(why, "no free name beside " + path);
+      return {};
+    }
+    aside = base + "-" + std::to_string(n);
+  }
+  if (::rename(path.c_str(), aside.c_str()) != 0) {
+    say(why, "cannot move " + path + " aside: " + std::strerror(errno));
+    return {};
+  }
+  syncFolder(folderOf(path));
+
+  // Names sort by time: the stamp first, then the count of the same second.
+  const std::string prefix = nameOf(path) + ".unreadable-";
+  std::vector<std::string> copies;
+  for (const std::string& rest : namesAfter(folderOf(path), prefix))
+    if (rest.size() >= 15 && rest[8] == 'T' && allDigits(std::string_view(rest).substr(0, 8)) &&
+        allDigits(std::string_view(rest).substr(9, 6)))
+      copies.push_back(rest);
+  auto older = [](const std::string& a, const std::string& b) {
+    const auto count = [](const std::string& s) { return s.size() > 16 ? std::atoi(s.c_str() + 16) : 1; };
+    return a.substr(0, 15) != b.substr(0, 15) ? a < b : count(a) < count(b);
+  };
+  std::sort(copies.begin(), copies.end(), older);
+  for (size_t i = 0; i + static_cast<size_t>(std::max(keep, 1)) < copies.size(); ++i)
+    ::unlink((folderOf(path) + "/" + prefix + copies[i]).c_str());
+  return aside;
 }
 
 std::string defaultPersistentDataFolder(const std::string& game) {

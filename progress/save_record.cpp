@@ -170,6 +170,21 @@ struct Shown {
   }
 };
 
+// One BinaryLibrary record after its type byte; `id` is the library's id.
+bool readLibrary(Reader& in, int32_t& id) {
+  std::string_view name;
+  if (!in.int32(id, "library record")) return false;
+  if (id <= 0) return in.fail("library id %d, not positive", id);
+  if (!in.string(name, "library name")) return false;
+  if (!isValidUtf8(reinterpret_cast<const uint8_t*>(name.data()), name.size()))
+    return in.fail("library name is not UTF-8");
+  return true;
+}
+
+// The layout .NET writes, read as leniently as .NET reads it where the meaning stays the
+// same: any minor version, library records anywhere before the class record uses them
+// (and after the values), the members in any order (matched by name, each once), any
+// non-zero Boolean byte as true, and nothing read past MessageEnd.
 bool decodeInto(Reader& in, SaveRecord& out) {
   uint8_t type = 0;
   int32_t rootId = 0, headerId = 0, major = 0, minor = 0;
@@ -181,25 +196,22 @@ bool decodeInto(Reader& in, SaveRecord& out) {
   if (!in.int32(rootId, "header") || !in.int32(headerId, "header") ||
       !in.int32(major, "header") || !in.int32(minor, "header"))
     return false;
-  if (major != kMajorVersion || minor != kMinorVersion)
-    return in.fail("header version %d.%d, not 1.0", major, minor);
+  if (major != kMajorVersion) return in.fail("header major version %d, not 1", major);
 
+  // The library records before the class record; read again once the class names its
+  // library, so that no count from the file decides what is kept.
+  const Reader libraries = in;
   int32_t libraryId = 0;
-  std::string_view libraryName;
-  if (!in.byte(type, "library record")) return false;
-  if (type != kBinaryLibrary)
-    return in.fail("record type 0x%02X where the BinaryLibrary record belongs", type);
-  if (!in.int32(libraryId, "library record")) return false;
-  if (libraryId <= 0) return in.fail("library id %d, not positive", libraryId);
-  if (!in.string(libraryName, "library name")) return false;
-  if (!isValidUtf8(reinterpret_cast<const uint8_t*>(libraryName.data()), libraryName.size()))
-    return in.fail("library name is not UTF-8");
+  for (;;) {
+    if (!in.byte(type, "class record")) return false;
+    if (type == kClassWithMembersAndTypes) break;
+    if (type != kBinaryLibrary)
+      return in.fail("record type 0x%02X, not 0x05 ClassWithMembersAndTypes", type);
+    if (!readLibrary(in, libraryId)) return false;
+  }
 
   int32_t objectId = 0, memberCount = 0, classLibraryId = 0;
   std::string_view name;
-  if (!in.byte(type, "class record")) return false;
-  if (type != kClassWithMembersAndTypes)
-    return in.fail("record type 0x%02X, not 0x05 ClassWithMembersAndTypes", type);
   if (!in.int32(objectId, "class record")) return false;
   if (objectId <= 0) return in.fail("object id %d, not positive", objectId);
   if (objectId != rootId)
@@ -209,48 +221,65 @@ bool decodeInto(Reader& in, SaveRecord& out) {
   if (!in.int32(memberCount, "member count")) return false;
   if (memberCount != static_cast<int32_t>(kMemberCount))
     return in.fail("MemberCount %d, not 11", memberCount);
-  for (size_t m = 0; m < kMemberCount; ++m) {
+  // member[i]: which of our members the file's i-th member is.
+  std::array<size_t, kMemberCount> member{};
+  std::array<bool, kMemberCount> seen{};
+  for (size_t i = 0; i < kMemberCount; ++i) {
     if (!in.string(name, "member names")) return false;
-    if (name != kMemberNames[m])
-      return in.fail("member %zu is '%s', not '%s'", m + 1, Shown(name).text,
-                     kMemberNames[m].data());
+    size_t m = 0;
+    while (m < kMemberCount && name != kMemberNames[m]) ++m;
+    if (m == kMemberCount) return in.fail("member %zu is '%s', not one of ours", i + 1, Shown(name).text);
+    if (seen[m]) return in.fail("member '%s' named twice", kMemberNames[m].data());
+    seen[m] = true;
+    member[i] = m;
   }
-  for (size_t m = 0; m < kMemberCount; ++m) {
+  for (size_t i = 0; i < kMemberCount; ++i) {
     if (!in.byte(type, "BinaryTypeEnums")) return false;
     if (type != kBinaryTypePrimitive)
-      return in.fail("%s: BinaryTypeEnum %u, not 0 Primitive", kMemberNames[m].data(), type);
+      return in.fail("%s: BinaryTypeEnum %u, not 0 Primitive", kMemberNames[member[i]].data(), type);
   }
-  for (size_t m = 0; m < kMemberCount; ++m) {
+  for (size_t i = 0; i < kMemberCount; ++i) {
     if (!in.byte(type, "PrimitiveTypeEnums")) return false;
-    if (type != primitiveTypeOf(m))
-      return in.fail("%s: PrimitiveTypeEnum %u, not %u", kMemberNames[m].data(), type,
-                     primitiveTypeOf(m));
+    if (type != primitiveTypeOf(member[i]))
+      return in.fail("%s: PrimitiveTypeEnum %u, not %u", kMemberNames[member[i]].data(), type,
+                     primitiveTypeOf(member[i]));
   }
   if (!in.int32(classLibraryId, "class record's library id")) return false;
-  if (classLibraryId != libraryId)
-    return in.fail("class record refers to library %d, the library record is %d",
-                   classLibraryId, libraryId);
+  bool named = false;
+  for (Reader again = libraries; !named;) {
+    again.byte(type, "library record");
+    if (type != kBinaryLibrary) break;
+    readLibrary(again, libraryId);
+    named = libraryId == classLibraryId;
+  }
+  if (!named)
+    return in.fail("class record refers to library %d, which no BinaryLibrary record before it named",
+                   classLibraryId);
 
   SaveRecord r;
   int32_t* const ints[kIntMemberCount] = {&r.levelID, &r.clearedLevels, &r.languageID};
   bool* const bools[kMemberCount - kIntMemberCount] = {
       &r.musicOff,     &r.soundOff,  &r.hapticOff, &r.icloudOff,
       &r.languageDone, &r.rate1Done, &r.rate2Done, &r.rate3Done};
-  for (size_t m = 0; m < kIntMemberCount; ++m)
-    if (!in.int32(*ints[m], kMemberNames[m].data())) return false;
-  for (size_t m = 0; m < kMemberCount - kIntMemberCount; ++m) {
-    const char* member = kMemberNames[kIntMemberCount + m].data();
-    uint8_t b = 0;
-    if (!in.byte(b, member)) return false;
-    if (b > 1) return in.fail("%s: Boolean byte 0x%02X, not 00 or 01", member, b);
-    *bools[m] = b == 1;
+  for (size_t i = 0; i < kMemberCount; ++i) {
+    const size_t m = member[i];
+    if (m < kIntMemberCount) {
+      if (!in.int32(*ints[m], kMemberNames[m].data())) return false;
+    } else {
+      uint8_t b = 0;
+      if (!in.byte(b, kMemberNames[m].data())) return false;
+      *bools[m - kIntMemberCount] = b != 0;
+    }
   }
 
-  if (!in.byte(type, "MessageEnd")) return false;
-  if (type != kMessageEnd)
-    return in.fail("record type 0x%02X after the values, not 0x0B MessageEnd", type);
-  if (in.remaining() != 0) return in.fail("%zu byte(s) after MessageEnd", in.remaining());
-
+  for (;;) {
+    if (!in.byte(type, "MessageEnd")) return false;
+    if (type == kMessageEnd) break;
+    if (type != kBinaryLibrary)
+      return in.fail("record type 0x%02X after the values, not 0x0B MessageEnd", type);
+    if (!readLibrary(in, libraryId)) return false;
+  }
+  // Whatever follows MessageEnd is not part of the message, as .NET never reads it.
   out = r;
   return true;
 }

@@ -40,10 +40,12 @@ std::vector<uint8_t> encodeSaveRecord(const SaveRecord& record,
 // the save file's read cap, so whatever we save can be loaded again.
 constexpr size_t kMaxLibraryNameBytes = 4096;
 
-// Accepts exactly the save file's layout (any library name, any positive ids,
-// RootId equal to the class record's id) and nothing else, without allocating
-// on the success path. On rejection returns nullopt and, when `why` is given,
-// a short reason.
+// Accepts the save file's layout (any library name, any positive ids, RootId
+// equal to the class record's id) and what .NET's reader accepts with the same
+// meaning: any minor version, further library records, the members in another
+// order, any non-zero Boolean byte as true, bytes after MessageEnd. Nothing is
+// allocated, on either path, for a length or count read from the file. On
+// rejection returns nullopt and, when `why` is given, a short reason.
 std::optional<SaveRecord> decodeSaveRecord(const uint8_t* data, size_t size,
                                            std::string* why = nullptr);
 std::optional<SaveRecord> decodeSaveRecord(std::span<const uint8_t> bytes,

@@ -1,9 +1,7 @@
 #include "scenes/content.h"
 #include "scenes/pack.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "progress/save_file.h"
 
 namespace tomeli {
 
@@ -31,26 +29,23 @@ std::optional<std::string> readPackFile(const std::string& dir, const std::strin
 }  // namespace
 
 std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + ": a folder, not a file";
-    return std::nullopt;
+  // Opened without blocking and read only when it is a regular file: a FIFO or a device
+  // given by mistake must not hang the command.
+  FileRead f = readFileBounded(path, maxBytes);
+  switch (f.status) {
+    case ReadStatus::ok: return std::string(f.bytes.begin(), f.bytes.end());
+    case ReadStatus::missing: error = path + ": no such file"; break;
+    case ReadStatus::tooLarge: error = path + ": larger than " + std::to_string(maxBytes / 1024) + " KiB"; break;
+    case ReadStatus::error: error = path + ": cannot read: " + f.why; break;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open";
-    return std::nullopt;
-  }
-  std::string text;
-  char buf[4096];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<size_t>(in.gcount()));
-    if (text.size() > maxBytes) {
-      error = path + ": larger than " + std::to_string(maxBytes / 1024) + " KiB";
-      return std::nullopt;
-    }
-  }
-  return text;
+  return std::nullopt;
+}
+
+const LevelDesc& largestLevel(const LevelPack& pack) {
+  const LevelDesc* best = &pack.levels.front();
+  for (const LevelDesc& l : pack.levels)
+    if (l.cols * l.rows > best->cols * best->rows) best = &l;
+  return *best;
 }
 
 LevelPack loadLevelPack(const std::string& dir) {

@@ -136,18 +136,18 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   menu.musicPlayer = &music;
   loader.ui_Manager = &menu;
 
-  auto& next = button(w, ui, "Next", {440, 850, 80, 80}, "next");
+  auto& next = button(w, ui, "Next", {440, 868, 80, 80}, "next");
   next.onClick.push_back([&loader] { loader.LoadNextLevel(); });
-  auto& previous = button(w, ui, "Previous", {20, 850, 80, 80}, "previous");
+  auto& previous = button(w, ui, "Previous", {20, 868, 80, 80}, "previous");
   previous.onClick.push_back([&loader] { loader.LoadPreviousLevel(); });
   loader.nextButton = &next;
   loader.previousButton = &previous;
-  auto& menuButton = button(w, ui, "Menu", {230, 850, 80, 80}, "menu");
+  auto& menuButton = button(w, ui, "Menu", {230, 868, 80, 80}, "menu");
   for (pf::Button* b : {&next, &previous, &menuButton}) menu.images.push_back(b->targetGraphic);
 
   // The tip is its own text: the loader shows it again on level 0, and it hides itself there
   // too while the menu button is hidden.
-  auto& tip = label(w, ui, "Tip", "tip", {40, 110, 460, 110}, 26).gameObject();
+  auto& tip = label(w, ui, "Tip", "tip", {40, 156, 460, 70}, 26).gameObject();
   tip.addComponent<TipText>().menuButton = &menuButton.gameObject();
   menu.tip = &tip;
   PlayLink& play = buildPlayBar(w, ui);
@@ -257,7 +257,12 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
         if (Localization* l = t ? t->gameObject().getComponent<Localization>() : nullptr) l->Localize();
     });
   pf::World* wp = &world;
-  ok.onClick.push_back([&data] { data.SaveLanguage(); });
+  // Through a reference that knows when its object is gone: a second state object destroys
+  // itself when it is created, and its button must not call into it afterwards.
+  pf::Ref<DataHolder> state = &data;
+  ok.onClick.push_back([state] {
+    if (state) state->SaveLanguage();
+  });
   ok.onClick.push_back([wp] {
     // Every text shows the language just confirmed.
     for (Localization* l : wp->findAll<Localization>()) l->Localize();
@@ -266,14 +271,14 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   selection.ok = &ok;
   buildPlayPanels(w, ui, play, settings, chooser, static_cast<int>(setup.levels.size()));
 
-  // Decorations around the board.
+  // Decorations, in one row: a front-end shows them in a low band of their own.
   auto& deco = node(w, "Decorations");
   deco.transform().localPosition = {-3, -1, 10};
   deco.addComponent<RandomColor>();
   for (int i = 0; i < 5; ++i) {
     auto& bit = node(w, "Deco " + std::to_string(i), &deco.transform());
-    bit.transform().localPosition = {static_cast<float>(i) * 2.5f, 0, static_cast<float>(i % 2)};
-    bit.transform().localScale = {0.4f, 0.4f, 0.4f};
+    bit.transform().localPosition = {static_cast<float>(i) * 2.5f, 0, 0};
+    bit.transform().localScale = {0.5f, 0.5f, 0.5f};
     bit.addComponent<pf::MeshRenderer>().mesh = "cube";
     if (i % 2 == 0)
       bit.addComponent<RandomRotate>().speed = 0.2f;
@@ -285,11 +290,13 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
 PlayLink& buildPlayBar(pf::World& w, pf::Transform& ui) {
   auto& link = node(w, "Play", &ui).addComponent<PlayLink>();
   auto& counter = node(w, "Counter", &ui).addComponent<pf::Text>();
-  counter.rect = {20, 200, 500, 36};
+  // Under the board, from the top: the counter, the tip (first level), the hint's message,
+  // the bar; the decorations' band is below it.
+  counter.rect = {20, 228, 500, 34};
   counter.fontSize = 24;
   link.counter = &counter;
   auto& message = node(w, "Hint Message", &ui).addComponent<pf::Text>();
-  message.rect = {20, 160, 500, 40};
+  message.rect = {20, 122, 500, 32};
   message.fontSize = 24;
   link.message = &message;
   PlayLink* l = &link;
@@ -299,10 +306,10 @@ PlayLink& buildPlayBar(pf::World& w, pf::Transform& ui) {
     };
   };
   // Icons only: the bar is narrow, and each icon says what it does.
-  button(w, ui, "Undo", {40, 20, 80, 80}, "undo").onClick.push_back(act(&PlayActions::Undo));
-  button(w, ui, "Restart", {165, 20, 80, 80}, "restart").onClick.push_back(act(&PlayActions::Restart));
-  button(w, ui, "Hint", {295, 20, 80, 80}, "hint").onClick.push_back(act(&PlayActions::Hint));
-  auto& levels = button(w, ui, "Levels", {420, 20, 80, 80}, "levels");
+  button(w, ui, "Undo", {40, 48, 70, 70}, "undo").onClick.push_back(act(&PlayActions::Undo));
+  button(w, ui, "Restart", {167, 48, 70, 70}, "restart").onClick.push_back(act(&PlayActions::Restart));
+  button(w, ui, "Hint", {303, 48, 70, 70}, "hint").onClick.push_back(act(&PlayActions::Hint));
+  auto& levels = button(w, ui, "Levels", {430, 48, 70, 70}, "levels");
   levels.onClick.push_back([l] {
     if (l->levelPanel) l->levelPanel->setActive(true);
   });
@@ -356,7 +363,7 @@ void buildPlayPanels(pf::World& w, pf::Transform& ui, PlayLink& link, pf::GameOb
   text.rect = {40, 470, 460, 120};
   text.fontSize = 30;
   link.endText = &text;
-  auto& again = button(w, end.transform(), "Play Again", {170, 300, 200, 80}, "ok", "play_again");
+  auto& again = button(w, end.transform(), "Play Again", {130, 300, 280, 80}, "ok", "play_again");
   again.onClick.push_back([&end] { end.setActive(false); });
   end.setActive(false);
   link.endPanel = &end;

@@ -306,12 +306,12 @@ void build(const LevelDesc& level, const Materials& mats, pf::GameObject& root) 
     }
 
   if (level.handRight) {
-    auto& hand = object(w, top, "Hand Right", {static_cast<float>(level.cols) / 2, 0.6f, -1});
+    auto& hand = object(w, top, "Hand Right", handSpot(level));
     hand.addComponent<pf::SpriteRenderer>().sprite = "hand-right";
     controls.rightSwipeHandTut = &hand;
   }
   if (level.handUp) {
-    auto& hand = object(w, top, "Hand Up", {static_cast<float>(level.cols) / 2 + 1, 0.6f, -1});
+    auto& hand = object(w, top, "Hand Up", handSpot(level, 1));
     hand.addComponent<pf::SpriteRenderer>().sprite = "hand-up";
     controls.upSwipeHandTut = &hand;
   }

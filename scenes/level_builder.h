@@ -14,6 +14,13 @@ inline constexpr float kBlockSize = 0.9f;    // solid box of a block; neighbours
 inline constexpr float kVolumeSize = 0.5f;   // trigger volume of a target or device
 inline constexpr float kRestingSize = 0.5f;  // a resting point's box, hit by slide rays
 
+// Where the tutorial hands stand, and a hint's hand: in the row in front of the board, above
+// the floor; `step` cells right of the middle.
+inline constexpr float kHandHeight = 0.6f, kHandRowZ = -1;
+inline pf::Vec3 handSpot(const LevelDesc& level, int step = 0) {
+  return {static_cast<float>(level.cols) / 2 + static_cast<float>(step), kHandHeight, kHandRowZ};
+}
+
 pf::Color toColor(const LevelColor& c);
 
 // The template of one level. It keeps its own shared materials, which the game manager

@@ -369,6 +369,15 @@ bool Parser::legendPieces(const Line& l, size_t from, std::vector<Piece>& out) {
              (p.kind == PieceKind::obstacle &&
               std::any_of(out.begin(), out.end(), [](const Piece& q) { return !fitsOnObstacle(q.kind); })))
       clash = "only a rotator or a drop can share a cell with an obstacle";
+    else if ((p.kind == PieceKind::path && (holds(out, PieceKind::block) || holds(out, PieceKind::door))) ||
+             ((p.kind == PieceKind::block || p.kind == PieceKind::door) && holds(out, PieceKind::path)))
+      clash = "a path cannot share a cell with a block or a door: no block comes to rest on a path";
+    // A hub is closed ground too: a door, a target or a block on it would put a block there.
+    else if ((holds(out, PieceKind::rotator) && !fitsOnObstacle(p.kind) && p.kind != PieceKind::floor) ||
+             (p.kind == PieceKind::rotator && std::any_of(out.begin(), out.end(), [](const Piece& q) {
+                return !fitsOnObstacle(q.kind) && q.kind != PieceKind::floor;
+              })))
+      clash = "only an obstacle or a drop can share a cell with a rotator";
     if (!clash.empty()) {
       error(line, w.col, clash);
       ok = false;

@@ -18,6 +18,9 @@ struct LevelPack {
 // An empty `dir` reads the content compiled into the binary.
 LevelPack loadLevelPack(const std::string& dir = {});
 
+// The level with the most cells (the first of them); the pack must not be empty.
+const LevelDesc& largestLevel(const LevelPack& pack);
+
 // Reads a text file of at most `maxBytes`; on failure says why in `error` ("path: ...").
 std::optional<std::string> readTextFile(const std::string& path, size_t maxBytes, std::string& error);
 

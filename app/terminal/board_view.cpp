@@ -8,6 +8,7 @@
 #include "app/terminal/view.h"
 #include "board/movement.h"
 #include "platform/render.h"
+#include "board/tags.h"
 
 namespace tomeli::term {
 
@@ -43,7 +44,7 @@ void collect(const pf::GameObject& o, std::vector<Item>& items) {
 }
 
 bool partOfExtent(const Item& it) {
-  if (it.mesh) return it.mesh->mesh == "quad" || it.mesh->mesh == "connector" || it.object->tag == "BlockRay";
+  if (it.mesh) return it.mesh->mesh == "quad" || it.mesh->mesh == "connector" || it.object->tag == kBlockerTag;
   return it.sprite && it.sprite->sprite.rfind("hand", 0) == 0;
 }
 
@@ -170,7 +171,7 @@ void paintMesh(Painter& p, const Item& it) {
   if (mesh == "quad") {
     p.background(col, row, colour);
   } else if (mesh == "cube") {
-    if (it.object->tag == "BlockRay") {
+    if (it.object->tag == kBlockerTag) {
       const Rgb dark = mix(colour, kBlack, 0.45f);
       p.glyphs(col, row, U'▓', U'▓', colour, false, &dark);
     } else {

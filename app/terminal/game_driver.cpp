@@ -161,7 +161,18 @@ void GameDriver::step() {
   }
   world_.step(kFrameTime);
   ++frames_;
+  takeProgressNotices();
   if (world_.services().quitRequested()) quitAsked_ = true;
+}
+
+void GameDriver::takeProgressNotices() {
+  DataHolder* data = DataHolder::instance.get();
+  if (!data) return;
+  for (std::string key = data->takeNotice(); !key.empty(); key = data->takeNotice()) {
+    progressNotice_ = withLineBreaks(label(key).of(data->languageID));
+    std::replace(progressNotice_.begin(), progressNotice_.end(), '\n', ' ');
+    progressNoticeUntil_ = world_.time() + kProgressNoticeSeconds;
+  }
 }
 
 bool GameDriver::busy() const { return grace_ > 0 || busyNow(); }
@@ -180,6 +191,7 @@ void GameDriver::finish() {
   if (finished_) return;
   finished_ = true;
   world_.notifyQuit();
+  takeProgressNotices();
 }
 
 std::string GameDriver::statusLeft() {
@@ -189,6 +201,7 @@ std::string GameDriver::statusLeft() {
 }
 
 std::string GameDriver::statusRight() const {
+  if (!progressNotice_.empty() && world_.time() < progressNoticeUntil_) return progressNotice_;
   if (!notice_.empty()) return notice_;
   return "arrows/WASD swipe  z undo  r restart  h hint  Tab Enter  Esc back  q quit";
 }

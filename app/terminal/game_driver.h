@@ -53,6 +53,8 @@ class GameDriver {
 
   std::string statusLeft();
   std::string statusRight() const;
+  // How long a notice about the player's progress stays on the status line, in game time.
+  static constexpr double kProgressNoticeSeconds = 6;
 
  private:
   struct Pending {
@@ -77,6 +79,10 @@ class GameDriver {
   int dragCol_ = 0, dragRow_ = 0;
   pf::Vec2 dragFrom_{}, dragAt_{};
   std::string notice_;
+  // What the game told about the player's progress, on the status line for a while.
+  std::string progressNotice_;
+  double progressNoticeUntil_ = 0;
+  void takeProgressNotices();
   unsigned long long frames_ = 0;
   static constexpr int kGraceFrames = 2;
   int grace_ = kGraceFrames;  // the scene just loaded starts in the first frames

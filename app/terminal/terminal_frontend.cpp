@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "app/game_run.h"
 #include "app/data_folder.h"
 #include "app/terminal/game_driver.h"
 #include "play/daily.h"
@@ -319,6 +320,8 @@ int playInTerminal(const std::vector<std::string>& args, std::ostream& /*out*/, 
   setup.levels = std::move(pack.levels);
   setup.daily = std::make_shared<DailyGame>(dataDir, today(), true);
   GameDriver game(std::move(setup), dataDir);
+  // The status line hears each event as it comes; none is kept.
+  game.world().recorder().keepAtMost(0);
   Screen screen(colorModeFrom(std::getenv("COLORTERM"), std::getenv("TERM")));
 
   installHandlers();
@@ -343,7 +346,8 @@ int playInTerminal(const std::vector<std::string>& args, std::ostream& /*out*/, 
     ::close(fd);
     fd = -1;
   }
-  return code;
+  const int unsaved = unsavedProgressStatus(err);
+  return code != 0 ? code : unsaved;
 }
 
 }  // namespace tomeli::term

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "board/game_manager.h"
+#include "platform/draw_list.h"
 #include "progress/level_loader.h"
 #include "scenes/game_scenes.h"
 
@@ -15,9 +16,10 @@ const Rgb kWhite{255, 255, 255};
 const Rgb kBlack{0, 0, 0};
 const Rgb kFocus{255, 214, 10};
 
-// The band of the screen between the top bar (y 840 up) and the tip (y 230 down), where
-// the board lies in the overlay layout.
-constexpr float kBandTopPx = 840, kBandBottomPx = 230;
+// The band of the screen between the top bar (y 840 up) and the counter under the board, where
+// the board lies in the overlay layout. The terminal has no heading: it names the level on
+// its status line.
+constexpr float kBandTopPx = 840, kBandBottomPx = pf::kBoardArea.y;
 
 int bandTop(int h) {
   return static_cast<int>(std::ceil((kScreenHeight - kBandTopPx) * static_cast<float>(h) / kScreenHeight));
@@ -222,7 +224,15 @@ void drawStatus(CellBuffer& out, const Layout& l, const ViewOptions& opt) {
   const int used = out.print(1, l.statusRow, left, withFg(st, kWhite), w - 2);
   const int room = w - 2 - used - 3;
   if (room > 0) {
-    const std::string right = fitWidth(opt.statusRight, room);
+    // The key help is entries two spaces apart: it loses whole entries from its end, since a
+    // key cut in the middle says nothing. A notice is cut short.
+    std::string right = opt.statusRight;
+    if (right.find("  ") != std::string::npos)
+      while (textWidth(right) > room) {
+        const size_t cut = right.rfind("  ");
+        right.resize(cut == std::string::npos ? 0 : cut);
+      }
+    right = fitWidth(right, room);
     Style dim = withFg(st, Rgb{160, 160, 170});
     out.print(w - 1 - textWidth(right), l.statusRow, right, dim);
   }

@@ -1,12 +1,14 @@
 #include "app/window/game_view.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "board/game_manager.h"
 #include "feedback/decorations.h"
 #include "progress/data_holder.h"
 #include "progress/level_loader.h"
 #include "scenes/labels.h"
+#include "scenes/level_builder.h"
 
 namespace tomeli::window {
 
@@ -47,7 +49,16 @@ void GameView::fit(const pf::World& world, int w, int h) {
   options_.screenH = static_cast<float>(h);
   options_.layout = layoutFor(w, h);
   // The game scene's decorations stand around the board; only the level frames the view.
-  const pf::Bounds bounds = pf::sceneBounds(world, root);
+  pf::Bounds bounds = pf::sceneBounds(world, root);
+  if (root && !bounds.empty) {
+    // The fingertip of a hand in the row in front of the board (the tutorial hands', a hint's;
+    // a hand's arrow points up, aside, or down to that place): in view on every level, so that
+    // a hand is never cut at the screen's edge nor reaches the counter under the board.
+    const pf::CameraSetup setup;
+    const float pitch = setup.pitchDegrees * 3.14159265f / 180;
+    const pf::Vec3 down{0, -std::cos(pitch), -std::sin(pitch)};  // the screen's down, in the world
+    bounds.add(pf::Vec3{bounds.min.x, kHandHeight, kHandRowZ} + down * 0.25f);
+  }
   options_.camera = pf::fitCamera(bounds, boardArea(options_.layout, options_.screenW, options_.screenH));
   // The decorations spin in their own band, whatever size the board has.
   RandomColor* deco = world.findOne<RandomColor>();

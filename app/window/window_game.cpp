@@ -77,6 +77,8 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
   g->game_ = std::make_unique<GameRun>(setup, dataDir, nullptr);
   g->view_.levels(&g->game_->setup().levels);
   pf::World& w = g->world();
+  // The window reads the services' log each frame and shows nothing of its past.
+  w.recorder().keepAtMost(256);
 
   std::string why;
   if (auto audio = MixerAudio::open(why)) {
@@ -92,10 +94,12 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
   services->rawFolderName = w.services().rawFolderName;
   services->copyToClipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
   WindowGame* self = g.get();
-  services->notice = [self](const std::string& text) {
+  const auto show = [self](const std::string& text) {
     self->view_.notice(text, self->world().time() + kNoticeSeconds);
   };
+  services->notice = show;
   services->warn = [self](const std::string& line) { self->warnOnce(line); };
+  g->game_->notice = show;
   // The picture a share attaches, painted once by this renderer into the data folder.
   std::string pictureError;
   if (!ensureGamePicture(*services, pictureError)) g->warnOnce("no picture to share: " + pictureError);
@@ -349,7 +353,8 @@ int playWindow(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   auto game = WindowGame::open(o, err);
   if (!game) return 1;
-  return game->run();
+  const int code = game->run();
+  return code != 0 ? code : unsavedProgressStatus(err);
 }
 
 }  // namespace tomeli::window

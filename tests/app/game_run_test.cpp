@@ -221,6 +221,38 @@ TEST_F(GameRunTest, ScriptReportsTheRunWithTimes) {
   EXPECT_EQ(lines[lines.size() - 2].second, "quit notification");
 }
 
+// A folder that takes no file: every save fails, the report shows the values each tried to
+// write, the player is told once in their language, and the run ends with the status 1.
+TEST_F(GameRunTest, FailedSavesAreReportedToldOnceAndEndTheRunNonZero) {
+  const std::string plain = dir_ + "/plain";
+  { std::ofstream(plain) << "x"; }
+  const std::string script = writeScript(dir_, "wait 6\ntap Language OK\nswipe RU\nwait 4\nquit\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(runScript({script, "--data", plain}, out, err), 1);
+  EXPECT_NE(err.str().find("progress not saved to " + plain + "/pavroth_tomeli.dat"), std::string::npos) << err.str();
+  const std::string report = out.str();
+  EXPECT_NE(report.find("save FAILED (cannot make the folder " + plain + "), tried: levelID=1 clearedLevels=1"),
+            std::string::npos) << report;
+  size_t told = 0;
+  for (size_t at = report.find("notice: Progress could not be saved"); at != std::string::npos;
+       at = report.find("notice: ", at + 1))
+    ++told;
+  EXPECT_EQ(told, 1u) << report;
+}
+
+// Progress that cannot be read is kept beside the new save, and the player is told.
+TEST_F(GameRunTest, AnUnreadableSaveIsKeptAndThePlayerTold) {
+  const std::string save = dir_ + "/save";
+  std::filesystem::create_directories(save);
+  { std::ofstream(save + "/pavroth_tomeli.dat") << "not a record"; }
+  const std::string script = writeScript(dir_, "wait 6\ntap Language OK\nquit\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(runScript({script, "--data", save}, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("notice: Saved progress could not be read; the file is kept"), std::string::npos);
+  EXPECT_NE(out.str().find("unreadable save kept as " + save + "/pavroth_tomeli.dat.unreadable-"), std::string::npos)
+      << out.str();
+}
+
 TEST_F(GameRunTest, BadScriptsStopWithTheLineAndNoRun) {
   const struct {
     const char* script;

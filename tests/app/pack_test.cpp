@@ -75,6 +75,48 @@ TEST(SolverTest, ReportsNoSolutionWhenTheTargetIsWalledOff) {
   EXPECT_TRUE(r.solution.empty());
 }
 
+TEST(SolverTest, ReportsABrokenBoardWithTheSwipesThatReachIt) {
+  // The files refuse a block on a path; a board built another way can still have one. Here
+  // a red block stands on its own path, boxed in, and blue gives the changer its colour on
+  // the first swipe right: the drop repaints the path under the red block.
+  ParseResult parsed = parseLevel(
+      "title: T\npar: 1\nbase: #101010\nconnector: #808080\ncolor r: #ff0000\ncolor b: #0000ff\n"
+      "legend:\n  1 = path r\n  % = changer r\n  ! = obstacle drop % -> 1\n"
+      "grid:\n#####!\n#b..%#\n##1###\n#B...#\n######\n",
+      "broken.lvl");
+  ASSERT_TRUE(parsed.level) << (parsed.errors.empty() ? "" : parsed.errors[0].text());
+  LevelDesc level = *parsed.level;
+  for (Cell& c : level.cells)
+    if (c.has(PieceKind::path)) c.pieces.push_back(Piece{PieceKind::block, 'r', {}});
+  SolveResult r = solveLevel(level);
+  ASSERT_EQ(r.outcome, SolveResult::Outcome::broken) << r.note;
+  EXPECT_EQ(r.solution, "R");
+  ASSERT_FALSE(r.violations.empty());
+  EXPECT_NE(r.violations[0].find("on a colour path of another colour at (2, 2)"), std::string::npos) << r.violations[0];
+}
+
+TEST(SolverTest, TheWholeSpaceIsCheckedNotOnlyTheWayToTheFirstClear) {
+  // Up clears the level at once; down then right puts blue on the changer, whose drop
+  // repaints the path under the boxed-in red block. Only the whole search finds that.
+  ParseResult parsed = parseLevel(
+      "title: T\npar: 1\nbase: #101010\nconnector: #808080\ncolor r: #ff0000\ncolor b: #0000ff\n"
+      "legend:\n  1 = path r\n  % = changer r\n  ! = obstacle drop % -> 1\n"
+      "grid:\n#######!\n#B....##\n#.###.##\n#b#1#.##\n#.%#..##\n########\n",
+      "late.lvl");
+  ASSERT_TRUE(parsed.level) << (parsed.errors.empty() ? "" : parsed.errors[0].text());
+  LevelDesc level = *parsed.level;
+  for (Cell& c : level.cells)
+    if (c.has(PieceKind::path)) c.pieces.push_back(Piece{PieceKind::block, 'r', {}});
+  SolveResult first = solveLevel(level);
+  EXPECT_EQ(first.outcome, SolveResult::Outcome::solved);
+  EXPECT_EQ(first.solution, "U");
+  SolveLimits whole;
+  whole.wholeSpace = true;
+  SolveResult all = solveLevel(level, whole);
+  EXPECT_EQ(all.outcome, SolveResult::Outcome::broken);
+  EXPECT_EQ(all.solution, "DR");
+}
+
 // ---- the shipped pack ----
 
 TEST(PackTest, EveryParIsTheOptimumAndItsSwipesClearTheLevel) {

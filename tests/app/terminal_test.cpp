@@ -3,6 +3,8 @@
 // with the player's intents, read back from the cells it draws.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "play/temp_folder.h"
 #include <stdlib.h>
 
@@ -24,6 +26,7 @@
 #include "app/terminal/terminal_frontend.h"
 #include "app/terminal/view.h"
 #include "board/movement.h"
+#include "platform/draw_list.h"
 #include "progress/data_holder.h"
 #include "scenes/level_text.h"
 #include "scenes/pack.h"
@@ -202,7 +205,7 @@ TEST(TerminalLayout, BoardUnderTheScreenBesideItOrAMessage) {
     int cols, rows, boardCols, boardRows;
     Layout::Mode mode;
   } cases[] = {
-      {80, 24, 10, 4, Layout::Mode::overlay},   {80, 24, 40, 14, Layout::Mode::overlay},
+      {80, 24, 10, 4, Layout::Mode::overlay},   {80, 24, 40, 13, Layout::Mode::overlay},
       {80, 24, 40, 20, Layout::Mode::tooSmall}, {120, 30, 40, 20, Layout::Mode::beside},
       {40, 13, 10, 4, Layout::Mode::overlay},   {39, 24, 10, 4, Layout::Mode::tooSmall},
       {80, 12, 10, 4, Layout::Mode::tooSmall},
@@ -225,9 +228,9 @@ TEST(TerminalLayout, BoardUnderTheScreenBesideItOrAMessage) {
     EXPECT_GE(b.y, 0);
     EXPECT_LE(b.y + b.h, c.rows - 1);
     if (l.mode == Layout::Mode::overlay) {
-      // Between the top bar and the tip.
-      EXPECT_GT(b.y, static_cast<int>(l.rowOf(850)));
-      EXPECT_LT(b.y + b.h - 1, static_cast<int>(l.rowOf(220)));
+      // Between the top bar and the counter under the board.
+      EXPECT_GT(b.y, static_cast<int>(l.rowOf(868)));
+      EXPECT_LT(b.y + b.h - 1, static_cast<int>(l.rowOf(pf::kBoardArea.y)));
     } else {
       EXPECT_GE(l.screen.x, b.x + b.w);
     }
@@ -294,6 +297,11 @@ class DriverTest : public ::testing::Test {
     return buf_.text();
   }
   bool shows(const std::string& s) { return screen().find(s) != std::string::npos; }
+  static int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+  }
   void input(const InputEvent& e) {
     d_->draw(buf_);
     d_->handle(e);
@@ -370,6 +378,26 @@ TEST_F(DriverTest, FirstStartShowsTheChooserAndTheChosenLanguageStays) {
   start();
   EXPECT_FALSE(shows("Choose your language"));
   EXPECT_TRUE(shows("スワイプで"));
+}
+
+// The save folder is a plain file: the confirmed language cannot be saved, and the status
+// line says so in the player's language, once, while play goes on.
+TEST_F(DriverTest, AFailedSaveShowsOnTheStatusLineInThePlayersLanguage) {
+  const std::string good = dir_;
+  dir_ += "/plain";
+  { std::ofstream(dir_) << "x"; }
+  start();
+  for (int i = 0; i < 2; ++i) press(">");
+  press("OK");  // German
+  EXPECT_TRUE(shows("Der Fortschritt konnte nicht gespeichert werden")) << screen();
+  // Gone after a while of play, and not told again by the next failed save.
+  for (int i = 0; i < 60 * 8; ++i) d_->step();
+  EXPECT_FALSE(shows("Der Fortschritt"));
+  DataHolder::instance->saveData();
+  d_->step();
+  EXPECT_FALSE(shows("Der Fortschritt"));
+  EXPECT_FALSE(DataHolder::instance->lastSaveOk());
+  dir_ = good;
 }
 
 TEST_F(DriverTest, EveryLevelClearsByItsParSolutionOnTheArrowKeys) {
@@ -663,7 +691,11 @@ TEST_F(DriverTest, UndoRestartAndHintKeysReachThePlayLayer) {
   }
   ASSERT_TRUE(play.hintShown(d)) << play.lastAction();
   EXPECT_EQ(d, Directions::right);
-  EXPECT_TRUE(shows("0 / par 2")) << screen();
+  // The status line names the level and the counter under the board counts: each once.
+  const std::string s = screen();
+  const std::string heading = "Level 1/" + std::to_string(loadLevelPack().levels.size());
+  for (const std::string& once : {heading, std::string("First steps"), std::string("0 / par 2")})
+    EXPECT_EQ(occurrences(s, once), 1) << once << "\n" << s;
 }
 
 }  // namespace

@@ -14,7 +14,10 @@ struct RandomBoard {
   std::string text;  // a whole level file
 };
 
-inline RandomBoard randomBoard(unsigned seed) {
+// Which devices a board may hold; none: only obstacles, gaps, paths, blocks and targets.
+enum DeviceKinds : unsigned { kNoDevices = 0, kDoors = 1, kRotators = 2, kChangers = 4, kAllDevices = 7 };
+
+inline RandomBoard randomBoard(unsigned seed, unsigned devices = kAllDevices) {
   std::mt19937 rng(seed);
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -52,7 +55,7 @@ inline RandomBoard randomBoard(unsigned seed) {
   // Door pairs: the same symbol on two cells.
   for (char d : {'4', '5'}) {
     int c1, r1, c2, r2;
-    if (chance(0.45) && freeCell(c1, r1)) {
+    if ((devices & kDoors) && chance(0.45) && freeCell(c1, r1)) {
       at(c1, r1) = d;
       if (freeCell(c2, r2)) at(c2, r2) = d;
       else at(c1, r1) = '.';
@@ -67,7 +70,7 @@ inline RandomBoard randomBoard(unsigned seed) {
   std::map<char, char> onArm;  // symbol of a block on an arm -> its colour
   for (Hub h : {Hub{'@', '+', "cw"}, Hub{'&', '*', "ccw"}}) {
     int c, r;
-    if (!chance(0.4) || !freeCell(c, r)) continue;
+    if (!(devices & kRotators) || !chance(0.4) || !freeCell(c, r)) continue;
     at(c, r) = h.hub;
     int arms = 0;
     for (auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
@@ -96,7 +99,7 @@ inline RandomBoard randomBoard(unsigned seed) {
   // A colour changer and its drops, which fly to the paths of one symbol.
   {
     int c, r, dc, dr;
-    if (chance(0.4) && freeCell(c, r)) {
+    if ((devices & kChangers) && chance(0.4) && freeCell(c, r)) {
       at(c, r) = '%';
       legend += std::string("  % = changer ") + colours[pick(0, 2)] + "\n";
       const char path = pathSym[pick(0, 2)];

@@ -151,9 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"PassingPathWithBlockBeyond", {6}, {}, {{2, 'r'}}, {{0, 'r'}, {4, 'b'}}, {5, 6}},
         RowCase{"PassingPathWithBlockInFront", {6}, {}, {{3, 'r'}}, {{0, 'r'}, {1, 'b'}}, {1, 2}},
         RowCase{"BlockAlreadyAtItsEnd", {1}, {}, {}, {{0, 'r'}, {1, 'b'}}, {kStays, kStays}},
-        // Blocks of a path's colour queued in front of it cross it together, freeing their
-        // places for the block that stops in front of it; nothing lands on another block.
-        RowCase{"QueueOfPathColourCrossesTogether", {6}, {}, {{5, 'r'}}, {{1, 'b'}, {2, 'r'}, {3, 'r'}}, {4, 5, 6}},
+        // Blocks of a path's colour queued in front of it cross it as far as there is room
+        // beyond it, freeing their places; one that would come to rest on the path stops in
+        // front of it instead, and the blocks behind queue there.
+        RowCase{"QueueOfPathColourCrossesAsFarAsThereIsRoom", {6}, {}, {{5, 'r'}}, {{1, 'b'}, {2, 'r'}, {3, 'r'}}, {3, 4, 6}},
         RowCase{"TwoCrossingBlocksFreeTwoPlaces", {6}, {}, {{4, 'r'}}, {{0, 'b'}, {1, 'r'}, {2, 'r'}}, {3, 5, 6}},
         RowCase{"PassingBehindAStoppedBlockQueues", {6}, {}, {{4, 'r'}}, {{0, 'r'}, {1, 'b'}}, {2, 3}},
         // A slide through a path still stops in front of an obstacle beyond it.

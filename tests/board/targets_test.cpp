@@ -329,5 +329,22 @@ TEST(TargetHandOver, ABlockLeavingDoesNotUnsetTheBlockArriving) {
   for (size_t i = 0; i < 2; ++i) EXPECT_TRUE(target(*s, i).isSet);
 }
 
+TEST(TargetHandOver, ABlockThatOnlySlidAcrossIsNotCharged) {
+  // The front red block slides across the target to the end of the row; the one behind it
+  // stops on the target. Only the one on the target lights up, and the glow plays once.
+  auto s = play(
+      "#######\n"
+      "#rr.R.#\n"
+      "#######\n");
+  s->swipe(Directions::right);
+  s->settle();
+  ASSERT_TRUE(s->won());
+  std::vector<Movement*> b = blocks(*s);
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_TRUE(charged(*b[0])) << "the block on the target";
+  EXPECT_FALSE(charged(*b[1])) << "the block that slid across it";
+  EXPECT_EQ(recorded(*s, "sound", "glow ").size(), 1u);
+}
+
 }  // namespace
 }  // namespace tomeli

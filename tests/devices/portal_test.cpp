@@ -161,9 +161,11 @@ TEST(Portal, SwapTradesPlacesWithOneFlagAndOneSound) {
   EXPECT_NEAR(w.since("A takes X", "B takes Y"), 0.2 + kFrame, 1e-4);  // reported on the next pass
   EXPECT_NEAR(w.since("A takes X", "X on B"), 0.45, 1e-4);
   EXPECT_NEAR(w.since("A takes X", "Y on A"), 0.65 + kFrame, 1e-4);
-  EXPECT_NEAR(w.since("A takes X", "flag cleared"), 0.65, 1e-4);
-  EXPECT_EQ(w.at("flag cleared, B sending"), w.at("flag cleared")) << "A's finish clears the one flag while B sends";
+  // The one flag stays set until the last door of the trade has finished: no swipe is read
+  // while a block is still on its way to door A.
+  EXPECT_FALSE(w.seen("flag cleared, B sending"));
   EXPECT_NEAR(w.since("A takes X", "B finished"), 0.85 + kFrame, 1e-4);
+  EXPECT_EQ(w.at("flag cleared"), w.at("B finished"));
   EXPECT_NEAR(w.since("A takes X", "A finished"), 0.65, 1e-4);
 
   EXPECT_TRUE(near(x->transform().position(), onB));

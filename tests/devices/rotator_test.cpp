@@ -107,8 +107,8 @@ TEST(Rotator, TurnKeepsItsTimelineAndCarriesTheOtherArm) {
     pf::Transform& t = e.block->transform();
     EXPECT_TRUE(pf::sameRotation(t.rotation(), pf::Quat::identity()));
     EXPECT_EQ(t.parent(), &t.root()) << "a child of the level's root again";
-    EXPECT_TRUE(near(t.position(), e.grid, 0.01f));
-    EXPECT_FALSE(pf::samePosition(t.position(), e.grid)) << "left where the turn ended, not rounded to the grid";
+    // Put down exactly on the cell, not the hair off it where the turn's easing stops.
+    EXPECT_EQ(t.position(), e.grid);
   }
   EXPECT_TRUE(pf::sameRotation(b.hub->target(), start * pf::Quat::angleAxis(90, {0, 0, 1})));
   EXPECT_EQ(eventTimes(s, "sound", "rotate").size(), 1u);

@@ -201,7 +201,7 @@ struct Rays : ::testing::Test {
     std::vector<std::string> out;
     for (auto& h : world.physics().raycastAll(world, from, dir, length)) {
       EXPECT_EQ(&h.transform->gameObject(), &h.collider->gameObject());
-      out.push_back(h.transform->gameObject().name + ":" + h.tag());
+      out.push_back(h.transform->gameObject().name + ":" + h.tag().str());
     }
     return out;
   }

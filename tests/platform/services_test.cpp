@@ -151,3 +151,33 @@ TEST(Services, AFrontEndsServicesAndListenersSeeTheRequests) {
 }
 
 }  // namespace
+
+namespace pf {
+namespace {
+
+// A bounded log keeps the latest events and counts every one; the listener hears them all.
+TEST(RecorderBound, KeepsTheLatestWindowAndCountsEveryEvent) {
+  for (size_t limit : {size_t{0}, size_t{1}, size_t{8}, size_t{100}}) {
+    SCOPED_TRACE(limit);
+    Recorder r;
+    r.keepAtMost(limit);
+    size_t heard = 0;
+    r.listener = [&](const Event&) { ++heard; };
+    for (int i = 0; i < 1000; ++i) {
+      r.add(i, "log", std::to_string(i));
+      ASSERT_LE(r.events().size(), limit);
+      ASSERT_EQ(r.total(), static_cast<size_t>(i + 1));
+      if (!r.events().empty()) {
+        EXPECT_EQ(r.events().back().detail, std::to_string(i));
+        EXPECT_EQ(r.events().front().detail, std::to_string(r.dropped()));
+      }
+    }
+    EXPECT_EQ(heard, 1000u);
+  }
+  Recorder all;
+  for (int i = 0; i < 1000; ++i) all.add(i, "log", "");
+  EXPECT_EQ(all.events().size(), 1000u) << "unbounded unless asked";
+}
+
+}  // namespace
+}  // namespace pf

@@ -136,11 +136,11 @@ TEST(PlayLayer, CounterMarksAndBestCountsSurviveARestartOfTheGame) {
   TempFolder dir;
   {
     PlayedGame g(shippedLevels(), dir.path());
-    EXPECT_EQ(g.layer().counterText(), "Level 1  First steps   0 / par 2");
+    EXPECT_EQ(g.layer().counterText(), "0 / par 2");
     // Level 1 in four swipes (out of par), then again in two (in par: the mark).
     g.swipe('R');
     g.swipe('L');
-    EXPECT_EQ(g.layer().counterText(), "Level 1  First steps   2 / par 2");
+    EXPECT_EQ(g.layer().counterText(), "2 / par 2");
     g.swipe('R');
     g.swipe('U');
     g.run->wait(4);
@@ -149,7 +149,7 @@ TEST(PlayLayer, CounterMarksAndBestCountsSurviveARestartOfTheGame) {
     EXPECT_FALSE(g.layer().records().levels[0].inPar);
     g.play("select", 1);
     ASSERT_EQ(g.data().levelID, 0);
-    EXPECT_EQ(g.layer().counterText(), "Level 1  First steps   0 / par 2  best 4");
+    EXPECT_EQ(g.layer().counterText(), "0 / par 2  best 4");
     g.swipe('R');
     g.swipe('U');
     g.run->wait(4);
@@ -163,7 +163,7 @@ TEST(PlayLayer, CounterMarksAndBestCountsSurviveARestartOfTheGame) {
   }
   PlayedGame g(shippedLevels(), dir.path());
   ASSERT_EQ(g.data().levelID, 0);
-  EXPECT_EQ(g.layer().counterText(), "Level 1  First steps   0 / par 2  ★  best 2");
+  EXPECT_EQ(g.layer().counterText(), "0 / par 2  ★  best 2");
   EXPECT_TRUE(g.layer().records().colourMarks);
   EXPECT_TRUE(g.layer().records().levels[0].inPar);
   EXPECT_EQ(g.layer().records().levels[0].best, 2);
@@ -377,12 +377,13 @@ TEST(PlayLayer, TheLanguageChooserIsReachableFromTheSettingsAtAnyTime) {
   EXPECT_FALSE(g.run->world().findByName("Settings Panel")->activeSelf());
   ASSERT_TRUE(g.run->world().findByName("Language Panel")->activeSelf());
   ASSERT_TRUE(g.run->tap("Language Next"));
+  ASSERT_TRUE(g.run->tap("Language Next"));
   ASSERT_TRUE(g.run->tap("Language OK"));
   EXPECT_FALSE(g.run->world().findByName("Language Panel")->activeSelf());
-  EXPECT_EQ(g.data().languageID, 1);
+  EXPECT_EQ(g.data().languageID, 2);
   g.run->step();
-  EXPECT_EQ(g.layer().counterText(), "Niveau 1  First steps   0 / par 2");
-  EXPECT_EQ(g.run->world().findByName("Tip")->getComponent<pf::Text>()->text.substr(0, 6), "Glisse");
+  EXPECT_EQ(g.layer().counterText(), "0 / Par 2");
+  EXPECT_EQ(g.run->world().findByName("Tip")->getComponent<pf::Text>()->text.substr(0, 6), "Wische");
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ TEST(Records, BadInputsLeaveTheDefaults) {
     ASSERT_EQ(r.levels.size(), 3u) << c.name;
     EXPECT_EQ(r.levels[0].best, c.best1) << c.name;
     EXPECT_EQ(r.elsewhere.size(), c.elsewhere) << c.name;
-    if (!c.ok) EXPECT_FALSE(r.colourMarks) << c.name;
+    if (!c.ok) {
+      EXPECT_FALSE(r.colourMarks) << c.name;
+    }
   }
   // The line for a level that is not there comes back with the next write.
   Records r;

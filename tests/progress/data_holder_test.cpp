@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <regex>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -149,32 +151,195 @@ TEST_F(DataHolderTest, LoadsReferenceStreamsIntoTheFieldsButNeverTheRatingLevels
   }
 }
 
-TEST_F(DataHolderTest, AnUnreadableFileChangesNoFieldAndStaysAsItIsUntilTheNextSave) {
+// Names of the folder that start with `prefix`.
+std::vector<std::string> namesStarting(const std::vector<std::string>& names, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& n : names)
+    if (n.rfind(prefix, 0) == 0) out.push_back(n);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A file that exists but does not read is never overwritten: no field changes, the player
+// is told once, and the first save moves the file aside under a name that says why and
+// when before writing the new one.
+TEST_F(DataHolderTest, AnUnreadableFileIsKeptAsideBeforeTheFirstSaveAndThePlayerIsTold) {
   // Truncations of mid-game.dat stop after its first values: a copy made before the whole
   // record is read would show as level 7.
-  const char* files[] = {"truncated-000.dat", "truncated-106.dat",        "truncated-252.dat",
-                         "truncated-266.dat", "member-count-2147483647.dat", "boolean-byte-2.dat",
-                         "members-reordered.dat", "root-null.dat",       "extra-byte-after-message-end.dat"};
+  const char* files[] = {"truncated-000.dat", "truncated-106.dat", "truncated-252.dat",
+                         "truncated-266.dat", "member-count-2147483647.dat", "member-named-twice.dat",
+                         "root-null.dat",     "header-major-version-2.dat", "library-after-class.dat"};
+  const std::regex aside(R"(pavroth_tomeli\.dat\.unreadable-20[0-9]{6}T[0-9]{6}(-[0-9]+)?)");
   for (const char* file : files) {
     SCOPED_TRACE(file);
+    for (const std::string& n : entries()) fs::remove(dir_ + "/" + n);
     const Bytes bytes = slurp(kVectors + file);
     put(path_, bytes);
     const ino_t before = inode();
     DataHolder& d = start();
     EXPECT_EQ(fieldsOf(d), SaveRecord{});
+    EXPECT_EQ(d.notices, std::vector<std::string>{"progress_unreadable"});
     for (int i = 0; i < 10; ++i) world().step(1.0f / 60.0f);
     EXPECT_EQ(inode(), before);
     EXPECT_EQ(slurp(path_), bytes);
 
     d.levelID = 2;
     world().notifyPause(true);
+    EXPECT_TRUE(d.lastSaveOk()) << d.lastSaveError();
     EXPECT_EQ(saved(), (SaveRecord{2}));
+    ASSERT_FALSE(d.keptAside().empty());
+    EXPECT_TRUE(std::regex_match(fs::path(d.keptAside()).filename().string(), aside)) << d.keptAside();
+    EXPECT_EQ(slurp(d.keptAside()), bytes);
+    // Kept once: the next save replaces our own file as usual.
+    world().notifyPause(false);
+    EXPECT_EQ(namesStarting(entries(), "pavroth_tomeli.dat.unreadable-").size(), 1u);
+    EXPECT_EQ(d.notices, std::vector<std::string>{"progress_unreadable"}) << "told once";
   }
+}
+
+// Files .NET reads with the same meaning are progress, not damage.
+TEST_F(DataHolderTest, FilesDotNetReadsWithTheSameMeaningLoad) {
+  for (const char* file : {"boolean-byte-2.dat", "members-reordered.dat", "extra-byte-after-message-end.dat",
+                           "header-minor-version-1.dat", "tolerated-two-libraries-second-used.dat"}) {
+    SCOPED_TRACE(file);
+    put(path_, slurp(kVectors + file));
+    DataHolder& d = start();
+    EXPECT_EQ(fieldsOf(d), kMidGame);
+    EXPECT_TRUE(d.notices.empty());
+  }
+}
+
+// Another owner's file that we may not read, a folder, a FIFO: none is read, none replaced.
+TEST_F(DataHolderTest, AFileThatCannotBeOpenedIsKeptAsideToo) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"mode 000", [&] { put(path_, slurp(kVectors + "mid-game.dat")); ::chmod(path_.c_str(), 0); }},
+      {"a folder", [&] { fs::create_directory(path_); }},
+      {"a FIFO", [&] { ::mkfifo(path_.c_str(), 0600); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& n : entries()) {
+      ::chmod((dir_ + "/" + n).c_str(), 0600);
+      fs::remove_all(dir_ + "/" + n);
+    }
+    c.make();
+    const bool unreadable = ::access(path_.c_str(), R_OK) != 0 || !fs::is_regular_file(path_);
+    if (!unreadable) continue;  // running as root: every file reads
+    DataHolder& d = start();
+    EXPECT_EQ(fieldsOf(d), SaveRecord{});
+    world().notifyQuit();
+    EXPECT_TRUE(d.lastSaveOk()) << d.lastSaveError();
+    EXPECT_EQ(saved(), SaveRecord{});
+    EXPECT_EQ(namesStarting(entries(), "pavroth_tomeli.dat.unreadable-").size(), 1u);
+  }
+}
+
+// Of the copies kept aside, the newest three stay, in the order they were made.
+TEST_F(DataHolderTest, KeptAsideCopiesAreNamedByTimeAndOnlyTheNewestFewStay) {
+  const long long t0 = 1798107300;  // 2026-12-24 10:15:00 UTC
+  std::vector<std::string> made;
+  for (int i = 0; i < 5; ++i) {
+    put(path_, Bytes{static_cast<uint8_t>(i)});
+    made.push_back(keepAside(path_, t0 + (i < 3 ? 0 : i), 3));
+    ASSERT_FALSE(made.back().empty());
+  }
+  EXPECT_EQ(fs::path(made[0]).filename(), "pavroth_tomeli.dat.unreadable-20261224T101500");
+  EXPECT_EQ(fs::path(made[1]).filename(), "pavroth_tomeli.dat.unreadable-20261224T101500-2");
+  EXPECT_EQ(fs::path(made[2]).filename(), "pavroth_tomeli.dat.unreadable-20261224T101500-3");
+  EXPECT_EQ(namesStarting(entries(), "pavroth_tomeli.dat.unreadable-"),
+            (std::vector<std::string>{"pavroth_tomeli.dat.unreadable-20261224T101500-3",
+                                      "pavroth_tomeli.dat.unreadable-20261224T101503",
+                                      "pavroth_tomeli.dat.unreadable-20261224T101504"}));
+  EXPECT_EQ(slurp(made[4]), Bytes{4});
+  EXPECT_FALSE(fs::exists(path_));
+}
+
+// A failed save is told once, in the order it happened, retried at the next save, and told
+// again only if saving fails anew after it had worked.
+TEST_F(DataHolderTest, AFailedSaveIsToldOnceAndTheNextSaveTriesAgain) {
+  DataHolder& d = start();
+  setSaveFaultForTesting(SaveFault::rename);
+  d.levelID = 3;
+  world().notifyPause(true);
+  EXPECT_FALSE(d.lastSaveOk());
+  EXPECT_NE(d.lastSaveError().find("rename"), std::string::npos) << d.lastSaveError();
+  EXPECT_EQ(d.lastSaveRecord(), (SaveRecord{3}));
+  world().notifyPause(false);
+  d.saveData();
+  EXPECT_EQ(d.takeNotice(), "save_failed");
+  EXPECT_EQ(d.takeNotice(), "");
+  setSaveFaultForTesting(SaveFault::none);
+  world().notifyPause(true);
+  EXPECT_TRUE(d.lastSaveOk());
+  EXPECT_EQ(saved(), (SaveRecord{3}));
+  setSaveFaultForTesting(SaveFault::syncFile);
+  world().notifyQuit();
+  EXPECT_EQ(d.notices, std::vector<std::string>{"save_failed"});
+}
+
+// A folder that cannot take the file: a regular file given as the folder, or read-only.
+TEST_F(DataHolderTest, AFolderThatCannotBeWrittenFailsEverySaveAndSaysWhy) {
+  put(root_ + "/plain", Bytes{1});
+  dir_ = root_ + "/plain";
+  DataHolder& d = start();
+  d.saveData();
+  EXPECT_FALSE(d.lastSaveOk());
+  EXPECT_FALSE(d.lastSaveError().empty());
+  EXPECT_EQ(d.notices, std::vector<std::string>{"save_failed"});
+
+  dir_ = root_ + "/readonly";
+  fs::create_directory(dir_);
+  ::chmod(dir_.c_str(), 0500);
+  if (::access(dir_.c_str(), W_OK) == 0) GTEST_SKIP() << "running as root: every folder takes files";
+  DataHolder& r = start();
+  r.saveData();
+  EXPECT_FALSE(r.lastSaveOk());
+  EXPECT_NE(r.lastSaveError().find("Permission denied"), std::string::npos) << r.lastSaveError();
+  ::chmod(dir_.c_str(), 0700);
+}
+
+// A kill in mid-save leaves a temporary file; the next start removes ours and nothing else.
+TEST_F(DataHolderTest, LeftoverTemporaryFilesAreRemovedAtStartByTheirExactPattern) {
+  put(path_, slurp(kVectors + "mid-game.dat"));
+  const std::vector<std::string> ours = {"pavroth_tomeli.dat.tmp.123.0", "pavroth_tomeli.dat.tmp.4194304.17"};
+  const std::vector<std::string> others = {"pavroth_tomeli.dat.tmp.123",     "pavroth_tomeli.dat.tmp.12a.0",
+                                           "pavroth_tomeli.dat.tmp.1.2.3",   "other.dat.tmp.1.2",
+                                           "pavroth_tomeli.dat.tmp..0",      "pavroth_tomeli.dat.tmp.5.6x"};
+  for (const std::string& n : ours) put(dir_ + "/" + n, Bytes{1, 2});
+  for (const std::string& n : others) put(dir_ + "/" + n, Bytes{3});
+  fs::create_directory(dir_ + "/pavroth_tomeli.dat.tmp.9.9");  // not a file: left alone
+  DataHolder& d = start();
+  EXPECT_EQ(fieldsOf(d), kMidGame);
+  std::vector<std::string> left = entries();
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> want = others;
+  want.push_back("pavroth_tomeli.dat");
+  want.push_back("pavroth_tomeli.dat.tmp.9.9");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(left, want);
+}
+
+// A temporary name another process of the same pid left behind is passed over.
+TEST_F(DataHolderTest, ATakenTemporaryNameIsPassedOver) {
+  DataHolder& d = start();
+  const std::string next = nextTemporaryNameForTesting(path_);
+  const std::string stem = next.substr(0, next.find_last_of('.') + 1);
+  const unsigned n = static_cast<unsigned>(std::stoul(next.substr(stem.size())));
+  for (unsigned i = 0; i < 20; ++i) put(stem + std::to_string(n + i), Bytes{9});
+  d.levelID = 6;
+  d.saveData();
+  EXPECT_TRUE(d.lastSaveOk()) << d.lastSaveError();
+  EXPECT_EQ(saved(), (SaveRecord{6}));
+  EXPECT_EQ(slurp(stem + std::to_string(n)), Bytes{9});
 }
 
 // Sparse, so it costs no disk: loading it whole would take minutes and more memory than
 // the machine has.
-TEST_F(DataHolderTest, AHugeFileIsRefusedWithoutBeingReadAndReplacedByTheNextSave) {
+TEST_F(DataHolderTest, AHugeFileIsRefusedWithoutBeingReadAndKeptAsideByTheNextSave) {
   {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
@@ -186,6 +351,7 @@ TEST_F(DataHolderTest, AHugeFileIsRefusedWithoutBeingReadAndReplacedByTheNextSav
   EXPECT_EQ(fs::file_size(path_), uintmax_t{64} << 30);
   world().notifyQuit();
   EXPECT_EQ(saved(), SaveRecord{});
+  EXPECT_EQ(fs::file_size(d.keptAside()), uintmax_t{64} << 30);
 }
 
 TEST_F(DataHolderTest, EveryPauseResumeAndQuitRewritesTheWholeFileWithTheSameBytes) {

@@ -223,6 +223,7 @@ TEST_F(GameScene, EveryChangeFollowsTheLevelRulesAndRewritesTheSave) {
       const Change& c = w.changes[i];
       SCOPED_TRACE("change " + std::to_string(i + 1));
       const int saves = data().saveCount();
+      const int reached = data().clearedLevels;
       const pf::GameObject* old = loader().currentLevel.get();
       switch (c.op) {
         case Op::next: ASSERT_TRUE(button("Next").press()); break;
@@ -233,7 +234,9 @@ TEST_F(GameScene, EveryChangeFollowsTheLevelRulesAndRewritesTheSave) {
       }
       EXPECT_EQ(data().levelID, c.levelID);
       EXPECT_EQ(data().clearedLevels, c.clearedLevels);
-      EXPECT_EQ(data().saveCount(), saves + 1) << "one save a change";
+      // A clear that reaches a new level is saved at once, and again with the next level.
+      const bool raised = c.op == Op::clear && c.clearedLevels > reached;
+      EXPECT_EQ(data().saveCount(), saves + (raised ? 2 : 1)) << "one save a change";
       const auto file = saved();
       ASSERT_TRUE(file);
       EXPECT_EQ(file->levelID, c.levelID);
@@ -247,6 +250,82 @@ TEST_F(GameScene, EveryChangeFollowsTheLevelRulesAndRewritesTheSave) {
       EXPECT_EQ(loader().currentLevel->transform().position(), pf::Vec3{});
     }
   }
+}
+
+// The clear is the player's from the frame it happens: whichever level button is pressed,
+// at whichever frame of the celebration, fade or prompt, the level after it stays reached
+// and the file says so.
+TEST_F(GameScene, AButtonPressedAtAnyFrameOfTheClearKeepsTheClear) {
+  struct Press {
+    const char* button;
+    SaveRecord save;
+    int afterPress;  // the level on the board right after a press that lands in time
+  };
+  const Press presses[] = {
+      {"Previous", stored(2, 2), 1},  // the highest level reached: the one to lose
+      {"Previous", stored(1, 3), 0},  // a revisited level
+      {"Next", stored(1, 3), 2},
+  };
+  // From the swipe to the next level built is about 3.6 s; every frame of it, and past it.
+  constexpr int kFrames = 240;
+  for (const Press& p : presses) {
+    for (int at = 0; at <= kFrames; at += 1) {
+      SCOPED_TRACE(std::string(p.button) + " from level " + std::to_string(p.save.levelID) +
+                   " at frame " + std::to_string(at));
+      start(5, p.save);
+      const pf::GameObject* level = loader().currentLevel.get();
+      const pf::Vec2 centre{kScreenWidth / 2, kScreenHeight / 2};
+      world().input().setTouches({{0, pf::TouchPhase::began, centre}});
+      step(1);
+      world().input().setTouches({{0, pf::TouchPhase::ended, centre + pf::Vec2{200, 0}}});
+      step(at);
+      const bool won = world().findOne<GameManager>()->win;
+      const bool moved = loader().currentLevel.get() != level;
+      // A press before the clear leaves the level uncleared; from the clear on, it is kept.
+      const int reached = won || moved ? std::max(p.save.clearedLevels, p.save.levelID + 1)
+                                       : p.save.clearedLevels;
+      if (button(p.button).interactable) {
+        ASSERT_TRUE(button(p.button).press());
+      }
+      step(1);
+      if (won && !moved) {
+        EXPECT_EQ(data().levelID, p.afterPress) << "a press during the clear takes effect";
+      }
+      step(300);
+      EXPECT_EQ(data().clearedLevels, reached);
+      const auto file = saved();
+      ASSERT_TRUE(file);
+      EXPECT_EQ(file->clearedLevels, reached);
+      EXPECT_EQ(file->levelID, data().levelID);
+      if (won) {
+        // Saved at the moment of the clear, before any press.
+        EXPECT_GE(recorded("analytics"), 1u);
+      }
+      EXPECT_EQ(button("Next").interactable, data().clearedLevels != data().levelID);
+    }
+  }
+}
+
+// Quitting (or a kill) in the seconds between the clear and the next level keeps the clear.
+TEST_F(GameScene, TheClearIsInTheFileFromTheFrameItHappens) {
+  start(3, stored(1, 1));
+  const pf::Vec2 centre{kScreenWidth / 2, kScreenHeight / 2};
+  world().input().setTouches({{0, pf::TouchPhase::began, centre}});
+  step(1);
+  world().input().setTouches({{0, pf::TouchPhase::ended, centre + pf::Vec2{200, 0}}});
+  GameManager* game = world().findOne<GameManager>();
+  int frames = 0;
+  while (!game->win && frames < 120) step(1), ++frames;
+  ASSERT_TRUE(game->win);
+  const auto file = saved();
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->levelID, 1);
+  EXPECT_EQ(file->clearedLevels, 2);
+  EXPECT_TRUE(button("Next").interactable);
+  // The level loader's own move on neither raises nor saves anything new about it.
+  step(200);
+  EXPECT_EQ(data().levelID, 2);
+  EXPECT_EQ(data().clearedLevels, 2);
 }
 
 TEST_F(GameScene, ClearingTheLastLevelLoadsTheFirstAndKeepsTheHighestReached) {

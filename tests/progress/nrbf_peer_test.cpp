@@ -70,7 +70,9 @@ class NrbfPeerTest : public ::testing::Test {
 
     std::vector<std::string> envStore;
     for (char** e = environ; *e != nullptr; ++e)
-      if (std::strncmp(*e, "NRBF_PEER_BUILD=", 16) != 0) envStore.emplace_back(*e);
+      // The peer is not ours: no sanitizer runtime is preloaded into it.
+      if (std::strncmp(*e, "NRBF_PEER_BUILD=", 16) != 0 && std::strncmp(*e, "LD_PRELOAD=", 11) != 0)
+        envStore.emplace_back(*e);
     envStore.push_back("NRBF_PEER_BUILD=" + dir_ + "/peer-build");
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(e.data());
@@ -219,6 +221,25 @@ TEST_F(NrbfPeerTest, BinaryFormatterWritesOurBytesForOurLibraryName) {
       EXPECT_EQ(*back, r);
     }
   }
+}
+
+// Our reader is never more lenient than .NET's, and never reads other values: every
+// vector it accepts, BinaryFormatter reads too, member for member.
+TEST_F(NrbfPeerTest, EveryVectorWeAcceptBinaryFormatterReadsWithTheSameValues) {
+  int accepted = 0;
+  for (const auto& entry : fs::directory_iterator(TOMELI_SOURCE_DIR "/tests/data/nrbf")) {
+    if (entry.path().extension() != ".dat") continue;
+    const std::string bytes = slurp(entry.path().string());
+    const auto ours = decodeSaveRecord(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!ours) continue;
+    ++accepted;
+    const PeerRun run = peer({"read", entry.path().string()});
+    ASSERT_EQ(run.exitCode, 0) << entry.path() << ": " << run.err;
+    const auto theirs = parsePeerJson(run.out);
+    ASSERT_TRUE(theirs.has_value()) << run.out;
+    EXPECT_EQ(*theirs, *ours) << entry.path();
+  }
+  EXPECT_GT(accepted, 30);
 }
 
 }  // namespace

@@ -29,6 +29,13 @@ __attribute__((noinline)) void* operator new(std::size_t n) {
 }
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The nothrow forms too (std::stable_sort's buffer comes from them): left to the library,
+// they would allocate with its allocator and free with ours.
+__attribute__((noinline)) void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  if (gCountAllocations.load(std::memory_order_relaxed)) gAllocatedBytes += n;
+  return std::malloc(n != 0 ? n : 1);
+}
+__attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace tomeli {
 namespace {
@@ -222,7 +229,8 @@ struct Vector {
 };
 
 struct Vectors {
-  std::vector<Vector> valid, invalid;
+  // tolerated: laid out otherwise than we write, read by .NET with the same meaning.
+  std::vector<Vector> valid, invalid, tolerated;
 };
 
 const Vectors& vectors() {
@@ -233,7 +241,7 @@ const Vectors& vectors() {
     }();
     const Json doc = JsonParser(text).document();
     Vectors out;
-    for (const char* group : {"valid", "invalid"}) {
+    for (const char* group : {"valid", "invalid", "tolerated"}) {
       for (const Json& e : doc[group].items) {
         Vector v;
         v.file = e["file"].s;
@@ -245,6 +253,9 @@ const Vectors& vectors() {
           v.ids = {e["library"].s, static_cast<int32_t>(e["libraryId"].n),
                    static_cast<int32_t>(e["objectId"].n)};
           out.valid.push_back(std::move(v));
+        } else if (std::string(group) == "tolerated") {
+          v.values = recordFrom(e["values"]);
+          out.tolerated.push_back(std::move(v));
         } else {
           out.invalid.push_back(std::move(v));
         }
@@ -265,13 +276,14 @@ std::string describe(const SaveRecord& r) {
 
 TEST(NrbfVectors, EveryDatFileIsListedAndHasItsStatedSize) {
   std::set<std::string> listed;
-  for (const auto* group : {&vectors().valid, &vectors().invalid})
+  for (const auto* group : {&vectors().valid, &vectors().invalid, &vectors().tolerated})
     for (const Vector& v : *group) {
       listed.insert(v.file);
       EXPECT_EQ(static_cast<long long>(v.bytes.size()), v.size) << v.file;
     }
   ASSERT_FALSE(vectors().valid.empty());
   ASSERT_FALSE(vectors().invalid.empty());
+  ASSERT_FALSE(vectors().tolerated.empty());
   for (const auto& entry : std::filesystem::directory_iterator(kVectorDir))
     if (entry.path().extension() == ".dat") {
       EXPECT_TRUE(listed.count(entry.path().filename().string()))
@@ -279,8 +291,10 @@ TEST(NrbfVectors, EveryDatFileIsListedAndHasItsStatedSize) {
     }
 }
 
-TEST(NrbfVectors, ValidFilesDecodeToTheirValues) {
-  for (const Vector& v : vectors().valid) {
+TEST(NrbfVectors, ValidAndToleratedFilesDecodeToTheirValues) {
+  std::vector<Vector> all = vectors().valid;
+  all.insert(all.end(), vectors().tolerated.begin(), vectors().tolerated.end());
+  for (const Vector& v : all) {
     std::string why;
     const auto r = decodeSaveRecord(v.bytes.data(), v.bytes.size(), &why);
     ASSERT_TRUE(r.has_value()) << v.file << ": " << why;
@@ -294,6 +308,18 @@ TEST(NrbfVectors, ValidFilesDecodeToTheirValues) {
 TEST(NrbfVectors, EncodingValidValuesWithTheirIdsReproducesTheFile) {
   for (const Vector& v : vectors().valid)
     EXPECT_EQ(encodeSaveRecord(v.values, v.ids), v.bytes) << v.file;
+}
+
+// Read or refused, no file costs an allocation.
+TEST(NrbfVectors, ToleratedFilesDecodeWithoutAllocating) {
+  for (const Vector& v : vectors().tolerated) {
+    gAllocatedBytes = 0;
+    gCountAllocations = true;
+    const auto r = decodeSaveRecord(v.bytes.data(), v.bytes.size());
+    gCountAllocations = false;
+    EXPECT_TRUE(r.has_value()) << v.file;
+    EXPECT_EQ(gAllocatedBytes.load(), 0u) << v.file;
+  }
 }
 
 TEST(NrbfVectors, InvalidFilesAreRejectedWithoutAllocatingByTheirCounts) {
@@ -424,13 +450,12 @@ TEST(SaveRecordCodec, ChangingAnyStructuralByteIsRejected) {
       if (free) {
         EXPECT_TRUE(r.has_value()) << "byte " << at << " ^ " << int(flip);
       } else if (value) {
-        // An Int32 byte changes a value; a Boolean byte other than 00/01 is refused.
-        if (r) {
-          EXPECT_NE(*r, SaveRecord{}) << "byte " << at;
-        }
-        if (at >= valuesBegin + 12) {
-          EXPECT_EQ(r.has_value(), flip == 0x01) << "byte " << at;
-        }
+        // An Int32 byte changes a value; any non-zero Boolean byte reads as true.
+        ASSERT_TRUE(r.has_value()) << "byte " << at;
+        EXPECT_NE(*r, SaveRecord{}) << "byte " << at;
+      } else if (at >= 13 && at < 17) {
+        // The minor version: any.
+        EXPECT_TRUE(r.has_value()) << "byte " << at;
       } else {
         EXPECT_FALSE(r.has_value()) << "byte " << at << " ^ " << int(flip);
       }
@@ -471,7 +496,13 @@ TEST(SaveRecordCodec, LayoutDetailsBeyondTheVectors) {
        splice(splice(good, 1, 4, {0xFB, 0xFF, 0xFF, 0xFF}), classAt + 1, 4,
               {0xFB, 0xFF, 0xFF, 0xFF}),
        false},
-      {"a second BinaryLibrary", splice(good, classAt, 0, {0x0C, 3, 0, 0, 0, 1, 'X'}), false},
+      {"a second BinaryLibrary", splice(good, classAt, 0, {0x0C, 3, 0, 0, 0, 1, 'X'}), true},
+      {"a second BinaryLibrary with id 0", splice(good, classAt, 0, {0x0C, 0, 0, 0, 0, 1, 'X'}),
+       false},
+      {"a second BinaryLibrary cut short", splice(good, classAt, 0, {0x0C, 3, 0, 0, 0, 9, 'X'}),
+       false},
+      {"a BinaryLibrary whose name is not UTF-8 after the values",
+       splice(good, good.size() - 1, 0, {0x0C, 3, 0, 0, 0, 1, 0xFF}), false},
   };
   for (const Case& c : cases) {
     std::string why;

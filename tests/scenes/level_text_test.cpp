@@ -1,6 +1,13 @@
 #include "scenes/level_text.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "play/temp_folder.h"
+#include "scenes/pack.h"
 
 #include <fstream>
 #include <functional>
@@ -278,6 +285,10 @@ TEST(LevelText, BadFiles) {
       {withHeader("legend:\n  1 = floor obstacle\n" + g), 8, 13, "a cell is floor or obstacle, not both"},
       {withHeader("legend:\n  1 = obstacle r\n" + g), 8, 16, "only a rotator or a drop can share a cell with an obstacle"},
       {withHeader("legend:\n  1 = path r obstacle\n" + g), 8, 14, "only a rotator or a drop"},
+      {withHeader("legend:\n  1 = r path r\n" + g), 8, 9, "a path cannot share a cell with a block or a door"},
+      {withHeader("legend:\n  1 = path r door a\n" + g), 8, 14, "a path cannot share a cell with a block or a door"},
+      {withHeader("legend:\n  1 = rotator cw door a\n" + g), 8, 18, "only an obstacle or a drop can share a cell with a rotator"},
+      {withHeader("legend:\n  1 = door a rotator cw\n" + g), 8, 14, "only an obstacle or a drop can share a cell with a rotator"},
       {withHeader("legend:\n  a = r\n" + g), 8, 3, "legend symbol 'a' is a letter"},
       {withHeader("legend:\n  . = r\n" + g), 8, 3, "legend symbol '.' is already a grid character"},
       {withHeader("legend:\n  - = r\n" + g), 8, 3, "legend symbol '-' is already a grid character"},
@@ -477,6 +488,46 @@ TEST(LevelContent, ShippedLevelsParse) {
   EXPECT_TRUE(first.handRight && first.handUp);
   const LevelDesc paths = *parseLevel(readContent("paths.lvl"), "paths.lvl").level;
   EXPECT_EQ(paths.cellAt(4, 1)->find(PieceKind::path)->color, 'r');
+}
+
+}  // namespace
+}  // namespace tomeli
+
+namespace tomeli {
+namespace {
+
+// Level files, orders and scripts all come through readTextFile: what is not a regular
+// file is refused at once, never waited on, and the message says what it is.
+TEST(TextFiles, OnlyRegularFilesAreReadAndTheRestAreNamed) {
+  TempFolder folder("tomeli-text");
+  const std::string dir = folder.path();
+  { std::ofstream(dir + "/ok.lvl") << "grid:\n"; }
+  ASSERT_EQ(::mkfifo((dir + "/fifo.lvl").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir + "/folder.lvl");
+  { std::ofstream(dir + "/big.lvl") << std::string(2000, 'x'); }
+  const struct {
+    const char* name;
+    const char* error;  // empty: read
+  } cases[] = {
+      {"ok.lvl", ""},
+      {"fifo.lvl", "fifo.lvl: cannot read: is a FIFO, not a regular file"},
+      {"folder.lvl", "folder.lvl: cannot read: is a folder, not a regular file"},
+      {"missing.lvl", "missing.lvl: no such file"},
+      {"big.lvl", "big.lvl: larger than 1 KiB"},
+      {"/dev/null", "/dev/null: cannot read: is a character device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const std::string path = c.name[0] == '/' ? c.name : dir + "/" + c.name;
+    const auto text = readTextFile(path, 1024, error);
+    EXPECT_EQ(text.has_value(), c.error[0] == '\0');
+    if (!text) {
+      EXPECT_EQ(error.substr(error.size() - std::strlen(c.error)), c.error) << error;
+    } else {
+      EXPECT_EQ(*text, "grid:\n");
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "app/game_run.h"
+#include "play/play_layer.h"
+#include "progress/level_loader.h"
 #include "play/session.h"
 #include "play/temp_folder.h"
 #include "app/window/game_view.h"
@@ -105,7 +107,9 @@ TEST(BoardLook, EachKindOfPieceHasALookOfItsOwn) {
   const char* kinds[] = {"cube", "quad", "path", "path-rim", "target", "dot", "door", "rotator", "arm", "changer", "drop"};
   for (const char* a : kinds)
     for (const char* b : kinds)
-      if (std::string(a) < b) EXPECT_NE(&pf::meshShape(a), &pf::meshShape(b)) << a << " " << b;
+      if (std::string(a) < b) {
+        EXPECT_NE(&pf::meshShape(a), &pf::meshShape(b)) << a << " " << b;
+      }
 }
 
 TEST(BoardLook, TheTwoDoorsOfAPairShareAColourAndTwoPairsDiffer) {
@@ -146,6 +150,12 @@ TEST(BoardLook, TheLevelInViewIsNamedInThePlayersLanguage) {
     for (const pf::TextRun& t : shot.list.texts)
       if (t.source == "Level Heading") shown = t.text;
     EXPECT_EQ(shown, c.heading);
+    // Named once: the counter under the board says only the swipes against par.
+    const std::string title = levelTitle(loadLevelPack().levels[static_cast<size_t>(c.level)], c.language);
+    for (const pf::TextRun& t : shot.list.texts)
+      if (t.source != "Level Heading") {
+        EXPECT_EQ(t.text.find(title), std::string::npos) << t.source << ": " << t.text;
+      }
     // Not under the settings: the panel covers the board and its heading.
     r.actions = {{ShotAction::Kind::tap, "Menu", 0}};
     ASSERT_TRUE(takeScreenshot(r, shot, error)) << error;
@@ -172,77 +182,195 @@ TEST(BoardLook, TheChoosersHeadingSpeaksTheLanguageInView) {
   EXPECT_EQ(shown("Language Title"), label("choose_language").of(4));
 }
 
-TEST(BoardLook, DecorationsKeepToTheirBandClearOfTheBoardAndTheButtons) {
-  const LevelPack pack = loadLevelPack();
-  size_t largest = 0;
-  for (size_t i = 0; i < pack.levels.size(); ++i)
-    if (pack.levels[i].cols * pack.levels[i].rows > pack.levels[largest].cols * pack.levels[largest].rows) largest = i;
-  for (size_t level : {size_t{0}, largest}) {
-    GameSetup setup;
-    setup.levels = {pack.levels[level]};
-    const TempFolder dir("tomeli-look");
-    GameRun run(setup, dir.path(), nullptr);
-    run.wait(6);
-    GameView view;
-    pf::DrawList list;
-    for (int frame = 0; frame < 3; ++frame, run.wait(1.3)) {
-      view.build(run.world(), 540, 960, list);
-      const pf::DrawOptions& o = view.options();
-      ASSERT_TRUE(o.bandRoot);
-      const pf::ScreenRect band = o.layout.toScreen(pf::kDecorationBand);
-      const pf::ScreenRect board = o.layout.toScreen(pf::kBoardArea);
-      const pf::ScreenRect buttons = o.layout.toScreen(pf::Rect{0, 850, 540, 80});
-      EXPECT_GT(band.y, board.y + board.h);
-      EXPECT_GT(band.y, buttons.y + buttons.h);
-      int seen = 0;
-      for (pf::MeshRenderer* m : run.world().findAll<pf::MeshRenderer>()) {
-        const pf::Transform* t = &m->transform();
-        while (t && &t->gameObject() != o.bandRoot) t = t->parent();
-        if (!t) continue;
-        ++seen;
-        // Every corner of the piece, however it has turned, lies inside the band.
-        for (int c = 0; c < 8; ++c) {
-          const pf::Vec3 corner = m->transform().transformPoint({c & 1 ? 0.45f : -0.45f, c & 2 ? 0.45f : -0.45f,
-                                                                 c & 4 ? 0.45f : -0.45f});
-          pf::Vec3 p;
-          ASSERT_TRUE(o.bandCamera.project(corner, p));
-          EXPECT_TRUE(p.x >= band.x && p.x <= band.x + band.w && p.y >= band.y && p.y <= band.y + band.h)
-              << "level " << level + 1 << ": " << p.x << "," << p.y;
-        }
-      }
-      EXPECT_EQ(seen, 5);
+// Where a part of the picture lies on screen.
+struct Extent {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  void add(float x, float y) {
+    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  }
+  bool empty() const { return x1 < x0; }
+  bool inside(const pf::ScreenRect& r) const { return x0 >= r.x && x1 <= r.x + r.w && y0 >= r.y && y1 <= r.y + r.h; }
+  // Inside and clear of its edges: what reaches the edge of the screen is cut there.
+  bool clearInside(const pf::ScreenRect& r) const { return x0 > r.x && x1 < r.x + r.w && y0 > r.y && y1 < r.y + r.h; }
+  bool meets(const pf::ScreenRect& r) const { return !empty() && x0 < r.x + r.w && r.x < x1 && y0 < r.y + r.h && r.y < y1; }
+};
+
+bool meets(const pf::ScreenRect& a, const pf::ScreenRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool under(const pf::Transform* t, const pf::GameObject& root) {
+  while (t && &t->gameObject() != &root) t = t->parent();
+  return t != nullptr;
+}
+
+// The pixels that what stands under `root` paints: the world drawn as the window draws it,
+// user interface left out, once as it is and once with those renderers off.
+std::vector<bool> paintedBy(pf::World& world, const pf::DrawOptions& view, const pf::GameObject& root) {
+  pf::DrawOptions o = view;
+  o.ui = false;
+  Shot with, without;
+  with.width = without.width = static_cast<int>(o.screenW);
+  with.height = without.height = static_cast<int>(o.screenH);
+  std::string error;
+  pf::buildDrawList(world, o, with.list);
+  EXPECT_TRUE(paintList(0, with, error)) << error;
+  std::vector<pf::Component*> off;
+  auto switchOff = [&](auto* c) {
+    if (c->enabled() && under(&c->transform(), root)) off.push_back(c);
+  };
+  for (auto* c : world.findAll<pf::MeshRenderer>()) switchOff(c);
+  for (auto* c : world.findAll<pf::SpriteRenderer>()) switchOff(c);
+  for (auto* c : world.findAll<pf::TextMesh>()) switchOff(c);
+  for (pf::Component* c : off) c->setEnabled(false);
+  pf::buildDrawList(world, o, without.list);
+  EXPECT_TRUE(paintList(0, without, error)) << error;
+  for (pf::Component* c : off) c->setEnabled(true);
+  std::vector<bool> painted(with.argb.size());
+  for (size_t i = 0; i < painted.size(); ++i) painted[i] = with.argb[i] != without.argb[i];
+  return painted;
+}
+
+Extent extentOf(const std::vector<bool>& painted, int width) {
+  Extent e;
+  for (size_t i = 0; i < painted.size(); ++i)
+    if (painted[i]) {
+      // The pixel's square.
+      const float x = static_cast<float>(i % static_cast<size_t>(width)), y = static_cast<float>(i / static_cast<size_t>(width));
+      e.add(x, y);
+      e.add(x + 1, y + 1);
     }
+  return e;
+}
+
+// The game on one level, the language chosen; with `hint`, a hint's hand shows.
+std::unique_ptr<GameRun> gameOn(const LevelDesc& level, const std::string& dir, bool hint) {
+  GameSetup setup;
+  setup.levels = {level};
+  PlayOptions now;
+  now.hints = HintSearch::Mode::now;  // found in the frame that asks
+  auto run = std::make_unique<GameRun>(setup, dir, nullptr, now);
+  run->wait(6);
+  EXPECT_TRUE(run->tap("Language OK"));
+  Directions shown;
+  if (hint) {
+    EXPECT_TRUE(run->play("hint"));
+    EXPECT_TRUE(run->world().findOne<PlayLayer>()->hintShown(shown)) << run->world().findOne<PlayLayer>()->lastAction();
+  }
+  return run;
+}
+
+// The game screen's parts each keep to their own place: the board (with the tutorial hands
+// and a hint's hand in front of it) whole in its area, the heading, the buttons above and in
+// the bar, the counter, the tip and the hint's message, and the decorations in their band.
+TEST(BoardLook, NothingOnTheGameScreenOverlapsInPortraitOrLandscape) {
+  const LevelPack pack = loadLevelPack();
+  size_t largest = 0, downHint = pack.levels.size();
+  for (size_t i = 0; i < pack.levels.size(); ++i) {
+    if (pack.levels[i].cols * pack.levels[i].rows > pack.levels[largest].cols * pack.levels[largest].rows) largest = i;
+    if (pack.levels[i].file == "levels/round-trip.lvl") downHint = i;  // tall, and its hint is down
+  }
+  ASSERT_LT(downHint, pack.levels.size());
+  struct Moment {
+    size_t level;
+    bool hint;
+  } moments[] = {{0, false}, {largest, true}, {downHint, true}, {pack.levels.size() - 1, true}};
+  for (const Moment& m : moments) {
+    const TempFolder dir("tomeli-look");
+    const std::unique_ptr<GameRun> game = gameOn(pack.levels[m.level], dir.path(), m.hint);
+    GameRun& run = *game;
+    Directions shown = Directions::right;
+    run.world().findOne<PlayLayer>()->hintShown(shown);
+    LevelLoader* loader = run.world().findOne<LevelLoader>();
+    ASSERT_TRUE(loader && loader->currentLevel);
+    for (int frame = 0; frame < 2; ++frame, run.wait(1.3))
+      for (auto [w, h] : {std::pair{540, 960}, {960, 540}}) {
+        const std::string what = "level " + std::to_string(m.level + 1) +
+                                 (m.hint ? std::string(" with the hint ") + swipeChar(shown) : "") + " at " +
+                                 std::to_string(w) + "x" + std::to_string(h);
+        GameView view;
+        view.levels(&run.setup().levels);
+        pf::DrawList list;
+        view.build(run.world(), w, h, list);
+        const pf::DrawOptions& o = view.options();
+        ASSERT_TRUE(o.bandRoot);
+        // The controls and texts of the screen, where the layout puts them.
+        std::vector<std::pair<std::string, pf::ScreenRect>> ui;
+        for (pf::Button* b : run.world().findAll<pf::Button>())
+          if (b->isActiveAndEnabled()) ui.push_back({b->gameObject().name, o.layout.toScreen(b->rect)});
+        EXPECT_EQ(ui.size(), 7u) << what << ": the three at the top and the four of the bar";
+        for (const char* name : {"Counter", "Hint Message", "Tip"}) {
+          const pf::GameObject* t = run.world().findByName(name);
+          ASSERT_TRUE(t) << name;
+          if (t->activeInHierarchy()) ui.push_back({name, o.layout.toScreen(t->getComponent<pf::Text>()->rect)});
+        }
+        ui.push_back({"Level Heading", o.layout.toScreen(pf::kHeadingArea)});
+        for (size_t i = 0; i < ui.size(); ++i)
+          for (size_t j = i + 1; j < ui.size(); ++j)
+            EXPECT_FALSE(meets(ui[i].second, ui[j].second)) << what << ": " << ui[i].first << " / " << ui[j].first;
+
+        // The board and its hands, whole inside the board's area and clear of every control and text.
+        const Extent board = extentOf(paintedBy(run.world(), o, *loader->currentLevel), w);
+        ASSERT_FALSE(board.empty()) << what;
+        EXPECT_TRUE(board.clearInside(GameView::boardArea(o.layout, o.screenW, o.screenH)))
+            << what << ": board " << board.x0 << "," << board.y0 << " to " << board.x1 << "," << board.y1;
+        for (const auto& [name, r] : ui) EXPECT_FALSE(board.meets(r)) << what << ": the board meets " << name;
+
+        // The decorations, every pixel and every piece's box, however it has turned, in their band.
+        const pf::ScreenRect band = o.layout.toScreen(pf::kDecorationBand);
+        const std::vector<bool> deco = paintedBy(run.world(), o, *o.bandRoot);
+        const Extent painted = extentOf(deco, w);
+        EXPECT_FALSE(painted.empty()) << what;
+        EXPECT_TRUE(painted.inside(band)) << what << ": " << painted.y0 << " to " << painted.y1;
+        Extent boxes;
+        int pieces = 0;
+        for (pf::MeshRenderer* mesh : run.world().findAll<pf::MeshRenderer>()) {
+          if (!under(&mesh->transform(), *o.bandRoot)) continue;
+          ++pieces;
+          for (int c = 0; c < 8; ++c) {
+            const pf::Vec3 corner = mesh->transform().transformPoint(
+                {c & 1 ? 0.45f : -0.45f, c & 2 ? 0.45f : -0.45f, c & 4 ? 0.45f : -0.45f});
+            pf::Vec3 p;
+            ASSERT_TRUE(o.bandCamera.project(corner, p));
+            boxes.add(p.x, p.y);
+          }
+        }
+        EXPECT_EQ(pieces, 5) << what;
+        EXPECT_TRUE(boxes.inside(band)) << what;
+        for (const auto& [name, r] : ui) {
+          EXPECT_FALSE(painted.meets(r)) << what << ": a decoration on " << name;
+          EXPECT_FALSE(boxes.meets(r)) << what << ": a decoration's box on " << name;
+        }
+        const pf::ScreenRect boardBox{board.x0, board.y0, board.x1 - board.x0, board.y1 - board.y0};
+        EXPECT_FALSE(painted.meets(boardBox)) << what << ": a decoration on the board";
+        EXPECT_FALSE(boxes.meets(boardBox)) << what << ": a decoration's box on the board";
+      }
   }
 }
 
 TEST(BoardLook, TheBoardFillsTheWidthInPortraitAndTheHeightInLandscape) {
+  // With a hint's hand in the row in front of the board, which the view keeps for it.
+  const TempFolder dir("tomeli-look");
+  const std::unique_ptr<GameRun> run = gameOn(loadLevelPack().levels.at(8), dir.path(), true);
+  const pf::GameObject& level = *run->world().findOne<LevelLoader>()->currentLevel;
   struct Case {
     int w, h;
     bool landscape;
   } cases[] = {{540, 960, false}, {1080, 1920, false}, {960, 540, true}, {1920, 1080, true}};
   for (const Case& c : cases) {
-    ShotRequest r;
-    r.level = 8;
-    r.width = c.w;
-    r.height = c.h;
-    Shot shot;
-    std::string error;
-    ASSERT_TRUE(takeScreenshot(r, shot, error)) << error;
-    const pf::DrawItem& board = shot.list.items.at(0);
-    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (uint32_t i = board.first; i < board.first + board.count; ++i) {
-      const pf::DrawVertex& v = shot.list.vertices[i];
-      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
-    }
+    GameView view;
+    pf::DrawList list;
+    view.build(run->world(), c.w, c.h, list);
+    const Extent board = extentOf(paintedBy(run->world(), view.options(), level), c.w);
     if (c.landscape) {
-      EXPECT_GT(y1 - y0, 0.85f * static_cast<float>(c.h)) << c.w << "x" << c.h;
+      EXPECT_GT(board.y1 - board.y0, 0.85f * static_cast<float>(c.h)) << c.w << "x" << c.h;
       // The buttons and texts stand to its right.
-      EXPECT_LT(x1, shot.view.layout.offsetX) << c.w << "x" << c.h;
+      EXPECT_LT(board.x1, view.options().layout.offsetX) << c.w << "x" << c.h;
     } else {
-      EXPECT_GT(x1 - x0, 0.85f * static_cast<float>(c.w)) << c.w << "x" << c.h;
+      EXPECT_GT(board.x1 - board.x0, 0.85f * static_cast<float>(c.w)) << c.w << "x" << c.h;
     }
-    EXPECT_GE(x0, 0);
-    EXPECT_LE(x1, static_cast<float>(c.w));
+    EXPECT_GE(board.x0, 0);
+    EXPECT_LE(board.x1, static_cast<float>(c.w));
   }
 }
 

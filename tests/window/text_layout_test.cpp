@@ -36,8 +36,12 @@ void expectRulesKept(const std::vector<std::string>& lines, const std::string& t
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::vector<unsigned> cps = codePoints(lines[i]);
     if (cps.empty()) continue;
-    if (i > 0) EXPECT_FALSE(neverStartsALine(cps.front())) << what << ": line " << i << " \"" << lines[i] << "\"";
-    if (i + 1 < lines.size()) EXPECT_FALSE(neverEndsALine(cps.back())) << what << ": line " << i << " \"" << lines[i] << "\"";
+    if (i > 0) {
+      EXPECT_FALSE(neverStartsALine(cps.front())) << what << ": line " << i << " \"" << lines[i] << "\"";
+    }
+    if (i + 1 < lines.size()) {
+      EXPECT_FALSE(neverEndsALine(cps.back())) << what << ": line " << i << " \"" << lines[i] << "\"";
+    }
     joined += lines[i];
   }
   for (char c : text)
@@ -92,22 +96,34 @@ TEST(LineBreaking, EveryJapaneseChineseAndKoreanLabelBreaksOnlyWhereAllowed) {
     }
 }
 
-// The screens with menus, each with the name of the panel its buttons belong to.
+// The screens with menus, each with the name of the panel its buttons belong to, how many
+// of them show at least, and the panel's other texts.
 struct Screen {
   const char* panel;
   std::vector<ShotAction> actions;
+  size_t buttons = 2;
+  std::vector<std::string> texts;
+  std::vector<LevelDesc> levels;  // empty: the pack
 };
 
 std::vector<Screen> menuScreens() {
-  return {{"Settings Panel", {{ShotAction::Kind::tap, "Menu", 0}}},
-          {"Credits Panel", {{ShotAction::Kind::tap, "Menu", 0}, {ShotAction::Kind::tap, "Credits", 0}}}};
+  // A pack of one level: clearing it ends the pack.
+  const LevelDesc one = testing::parsed(testing::levelText("#####\n#r.R#\n#####\n"));
+  return {{"Settings Panel", {{ShotAction::Kind::tap, "Menu", 0}}, 9, {"Settings Title"}, {}},
+          {"Credits Panel", {{ShotAction::Kind::tap, "Menu", 0}, {ShotAction::Kind::tap, "Credits", 0}}, 2,
+           {"Credits Title", "Credits Text"}, {}},
+          // The levels reached: the first two.
+          {"Level Panel", {{ShotAction::Kind::tap, "Levels", 0}}, 2, {"Levels Title"}, {}},
+          {"End Panel", {{ShotAction::Kind::swipes, "R", 0}, {ShotAction::Kind::wait, {}, 4}}, 1, {"End Title", "End Text"},
+           {one}}};
 }
 
 TEST(MenuText, TheButtonsOfOneMenuShareOneSizeAtWhichTheLongestLabelFits) {
   for (int language = 0; language < kLanguageCount; ++language)
     for (const Screen& screen : menuScreens()) {
       ShotRequest r;
-      r.level = 1;
+      r.levels = screen.levels;
+      r.level = screen.levels.empty() ? 1 : 0;
       r.language = language;
       r.actions = screen.actions;
       Shot shot;
@@ -116,9 +132,14 @@ TEST(MenuText, TheButtonsOfOneMenuShareOneSizeAtWhichTheLongestLabelFits) {
       std::set<std::string> grouped;
       for (const pf::TextRun& t : shot.list.texts)
         if (t.sizeGroup == screen.panel) grouped.insert(t.source);
-      ASSERT_GE(grouped.size(), 2u) << screen.panel;
+      ASSERT_GE(grouped.size(), screen.buttons) << screen.panel;
       std::set<int> sizes;
+      std::set<std::string> texts(screen.texts.begin(), screen.texts.end());
       for (const PaintedText& p : shot.texts) {
+        // The panel's other texts fit too.
+        if (texts.erase(p.source)) {
+          EXPECT_TRUE(p.fits) << p.source << " in language " << language;
+        }
         if (!grouped.count(p.source)) continue;
         sizes.insert(p.size);
         EXPECT_TRUE(p.fits) << p.source << " in language " << language;
@@ -128,6 +149,7 @@ TEST(MenuText, TheButtonsOfOneMenuShareOneSizeAtWhichTheLongestLabelFits) {
           if (t.source == p.source) text = t.text;
         expectRulesKept(p.lines, text, p.source);
       }
+      EXPECT_TRUE(texts.empty()) << *texts.begin() << " not shown, in language " << language;
       EXPECT_EQ(sizes.size(), 1u) << screen.panel << " in language " << language;
       EXPECT_GE(*sizes.begin(), 14) << "still readable: " << screen.panel << " in language " << language;
     }

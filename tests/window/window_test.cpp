@@ -18,6 +18,7 @@
 #include "menus/services_links.h"
 #include "menus/ui_manager.h"
 #include "progress/data_holder.h"
+#include "progress/save_file.h"
 #include "scenes/labels.h"
 #include "window_fixture.h"
 
@@ -248,6 +249,25 @@ TEST_F(WindowFixture, LosingFocusPausesAndSavesClosingQuitsAndSaves) {
   EXPECT_TRUE(game->quitted());
   EXPECT_EQ(DataHolder::instance->saveCount(), saves + 3) << "the pause, the resume and the quit each save";
   EXPECT_EQ(game->run(), 0) << "a quitted game's loop ends at once";
+}
+
+// A save that fails shows on screen, in the player's language, once.
+TEST_F(WindowFixture, AFailedSaveIsToldOnScreen) {
+  open(testing::levelText(kTwoBlocks));
+  DataHolder::instance->languageID = 3;
+  setSaveFaultForTesting(SaveFault::rename);
+  DataHolder::instance->saveData();
+  game->step();
+  setSaveFaultForTesting(SaveFault::none);
+  auto shown = [&] {
+    game->redraw();
+    for (const pf::TextRun& t : game->drawList().texts)
+      if (t.text == "No se pudo guardar el progreso") return true;
+    return false;
+  };
+  EXPECT_TRUE(shown());
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(shown());
 }
 
 TEST(WindowLandscape, ATapLandsOnTheButtonWhereTheLandscapeLayoutDrawsIt) {
