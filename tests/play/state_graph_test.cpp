@@ -92,6 +92,12 @@ TEST(StateGraphTest, NamesTheDevicesThatActAlongASolution) {
        "RLD", "changer"},
   };
   for (const Case& c : cases) EXPECT_EQ(devicesUsed(parse(c.body), c.swipes), c.devices) << c.name;
+  // A hub whose arm catches the block on the way and swings it onto the target's column.
+  const std::string rotator =
+      "legend:\n  1 = rotator cw\n  2 = arm 1\ngrid:\n#######\n#..r..#\n#.#2#.#\n#..12R#\n#.#.#.#\n#.....#\n#######\n";
+  const Difficulty d = measureGraph(exploreLevel(parse(rotator)));
+  ASSERT_TRUE(d.solvable);
+  EXPECT_NE(devicesUsed(parse(rotator), d.solution).find("rotator"), std::string::npos) << d.solution;
 }
 
 }  // namespace
