@@ -72,6 +72,23 @@ TEST(StateGraphTest, ALevelWithoutAClearIsAllDeadEnds) {
   EXPECT_EQ(d.deadEnds, d.states);
 }
 
+TEST(StateGraphTest, NamesTheFirstBrokenBoardAndTheSwipesThatReachIt) {
+  // The files refuse a block on a path; built another way, a red block stands boxed in on
+  // its own path, and blue gives the changer its colour on the first swipe right: the drop
+  // repaints the path under the red block.
+  LevelDesc level = parse(
+      "legend:\n  1 = path r\n  % = changer r\n  ! = obstacle drop % -> 1\n"
+      "grid:\n#####!\n#b..%#\n##1###\n#B...#\n######\n");
+  for (Cell& c : level.cells)
+    if (c.has(PieceKind::path)) c.pieces.push_back(Piece{PieceKind::block, 'r', {}});
+  const StateGraph g = exploreLevel(level);
+  EXPECT_EQ(g.broken.rfind("after R: ", 0), 0u) << g.broken;
+  EXPECT_NE(g.broken.find("on a colour path of another colour"), std::string::npos) << g.broken;
+  ExploreLimits unchecked;
+  unchecked.checkBoards = false;
+  EXPECT_TRUE(exploreLevel(level, unchecked).broken.empty());
+}
+
 TEST(StateGraphTest, GivesUpBeyondItsStateLimit) {
   ExploreLimits tight;
   tight.maxStates = 3;
