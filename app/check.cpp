@@ -4,27 +4,21 @@
 #include <atomic>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
 #include "app/cli.h"
+#include "app/progress_bar.h"
+#include "play/canonical.h"
 #include "play/solver.h"
+#include "play/state_graph.h"
 #include "scenes/pack.h"
 
 namespace tomeli {
 
 namespace {
-const char* outcomeName(SolveResult::Outcome o) {
-  switch (o) {
-    case SolveResult::Outcome::solved: return "solved";
-    case SolveResult::Outcome::noSolution: return "no solution";
-    case SolveResult::Outcome::gaveUp: return "gave up";
-    case SolveResult::Outcome::broken: return "broken board";
-  }
-  return "?";
-}
-
 // "broken board after RUL: block 1 and block 2 on one cell (3, 2); ..."
 std::string brokenText(const SolveResult& r) {
   std::string t = std::string("broken board after ") + (r.solution.empty() ? "no swipe" : r.solution) + ":";
@@ -79,40 +73,84 @@ int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     out << "gave up: " << r.note << "\n";
   out << "states: " << r.states << "\nstates per second: " << std::fixed << std::setprecision(0) << rate
       << "\ntime: " << std::setprecision(3) << r.seconds << " s\n";
+  if (r.outcome == SolveResult::Outcome::solved) {
+    StateGraph g = exploreLevel(*level);
+    if (g.outcome == StateGraph::Outcome::complete)
+      out << "difficulty: " << difficultyLine(measureGraph(g)) << "\n";
+    else
+      out << "difficulty: unknown (" << g.note << ")\n";
+    if (!g.broken.empty()) out << "broken board " << g.broken << "\n";
+  }
   return r.outcome == SolveResult::Outcome::solved ? 0 : 3;
 }
 
-int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() > 1 || (!args.empty() && !args[0].empty() && args[0][0] == '-')) {
-    err << "usage: tomeli check [DIR]\n";
-    return 2;
+namespace {
+
+// What check learns of one level: its whole graph and the measures drawn from it.
+struct LevelReport {
+  StateGraph graph;
+  Difficulty difficulty;
+  std::string devices;
+};
+
+LevelReport reportLevel(const LevelDesc& level) {
+  LevelReport r;
+  r.graph = exploreLevel(level);
+  if (r.graph.outcome != StateGraph::Outcome::complete) return r;
+  r.difficulty = measureGraph(r.graph);
+  if (r.difficulty.solvable) r.devices = devicesUsed(level, r.difficulty.solution);
+  return r;
+}
+
+// The pack's difficulty table, as Markdown.
+void printTable(const LevelPack& pack, const std::vector<LevelReport>& reports, std::ostream& out) {
+  out << "| # | level | par | states | dead ends | safe first swipes | branching | devices on the shortest solution |\n"
+      << "|---:|---|---:|---:|---:|---:|---:|---|\n";
+  for (size_t i = 0; i < reports.size(); ++i) {
+    const Difficulty& d = reports[i].difficulty;
+    std::ostringstream row;
+    row << "| " << i + 1 << " | " << pack.levels[i].title << " | " << pack.levels[i].par << " | " << d.states << " | "
+        << std::fixed << std::setprecision(0) << 100.0 * d.deadShare() << " % | " << d.safeFirstSwipes() << " | "
+        << std::setprecision(2) << d.branching << " | " << (reports[i].devices.empty() ? "-" : reports[i].devices)
+        << " |\n";
+    out << row.str();
   }
-  const std::string dir = args.empty() ? std::string() : args[0];
+}
+
+}  // namespace
+
+int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string dir;
+  bool table = false;
+  for (const std::string& a : args) {
+    if (a == "--table") {
+      table = true;
+    } else if (!a.empty() && a[0] != '-' && dir.empty()) {
+      dir = a;
+    } else {
+      err << "usage: tomeli check [DIR] [--table]\n";
+      return 2;
+    }
+  }
   LevelPack pack = loadLevelPack(dir);
   for (auto& e : pack.errors) err << e << "\n";
   if (pack.levels.empty()) return 1;
 
-  // Every state reachable within the swipe limit, not only those on the way to the first
-  // clear: no shipped level may reach a broken board by any swipes a player could make.
-  SolveLimits whole;
-  whole.wholeSpace = true;
+  // Every reachable state is mapped, not only those on the way to the first clear: no level
+  // may reach a broken board by any swipes a player could make.
   const size_t n = pack.levels.size();
-  std::vector<SolveResult> results(n);
+  std::vector<LevelReport> reports(n);
   std::atomic<size_t> next{0}, done{0};
   std::mutex m;
   const bool tty = isatty(STDERR_FILENO);
-  auto progress = [&] {
-    if (!tty) return;
-    std::lock_guard<std::mutex> lock(m);
-    const size_t k = done.load(), width = 30;
-    err << "\r[" << std::string(k * width / n, '#') << std::string(width - k * width / n, '.') << "] " << k << "/" << n
-        << std::flush;
-  };
   auto worker = [&] {
     for (size_t i; (i = next++) < n;) {
-      results[i] = solveLevel(pack.levels[i], whole);
+      reports[i] = reportLevel(pack.levels[i]);
       ++done;
-      progress();
+      if (tty) {
+        std::lock_guard<std::mutex> lock(m);
+        err << "\r" << progressBar(done.load(), n) << std::flush;
+      }
     }
   };
   unsigned threads = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
@@ -123,26 +161,52 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
   int failures = 0;
   double total = 0;
-  out << std::left << std::setw(6) << "level" << std::setw(28) << "title" << std::right << std::setw(5) << "par"
-      << std::setw(9) << "optimum" << std::setw(10) << "states" << std::setw(9) << "ms" << "  result\n";
+  if (table) {
+    printTable(pack, reports, out);
+  } else {
+    out << std::left << std::setw(6) << "level" << std::setw(28) << "title" << std::right << std::setw(5) << "par"
+        << std::setw(9) << "optimum" << std::setw(10) << "states" << std::setw(7) << "dead" << std::setw(6) << "safe"
+        << std::setw(9) << "ms" << "  result\n";
+  }
   for (size_t i = 0; i < n; ++i) {
     const LevelDesc& l = pack.levels[i];
-    const SolveResult& r = results[i];
-    total += r.seconds;
-    const bool solved = r.outcome == SolveResult::Outcome::solved;
-    const int optimum = static_cast<int>(r.solution.size());
-    std::string verdict = r.outcome == SolveResult::Outcome::broken ? brokenText(r)
-                          : !solved ? outcomeName(r.outcome) + (r.note.empty() ? "" : ": " + r.note)
+    const LevelReport& r = reports[i];
+    total += r.graph.seconds;
+    const Difficulty& d = r.difficulty;
+    const bool complete = r.graph.outcome == StateGraph::Outcome::complete;
+    const int optimum = static_cast<int>(d.solution.size());
+    std::string verdict = !r.graph.broken.empty() ? "broken board " + r.graph.broken
+                          : !complete             ? "gave up: " + r.graph.note
+                          : !d.solvable           ? std::string("no solution")
                           : optimum != l.par ? "WRONG PAR (optimum " + std::to_string(optimum) + ")"
-                                             : "ok " + r.solution;
-    if (!solved || optimum != l.par) ++failures;
+                                             : "ok " + d.solution;
+    if (!r.graph.broken.empty() || !complete || !d.solvable || optimum != l.par) {
+      ++failures;
+      if (table) err << l.file << ": " << verdict << "\n";
+    }
+    if (table) continue;
+    std::ostringstream dead;
+    dead << std::fixed << std::setprecision(0) << 100.0 * d.deadShare() << "%";
     out << std::left << std::setw(6) << i << std::setw(28) << l.title.substr(0, 27) << std::right << std::setw(5) << l.par
-        << std::setw(9) << (solved ? std::to_string(optimum) : "-") << std::setw(10) << r.states << std::setw(9)
-        << static_cast<long>(r.seconds * 1000) << "  " << verdict << "\n";
+        << std::setw(9) << (d.solvable ? std::to_string(optimum) : "-") << std::setw(10) << d.states << std::setw(7)
+        << dead.str() << std::setw(6) << d.safeFirstSwipes() << std::setw(9) << static_cast<long>(r.graph.seconds * 1000)
+        << "  " << verdict << "\n";
   }
-  out << n << " levels, " << failures << " failing, solver time " << std::fixed << std::setprecision(2) << total
-      << " s on " << threads << " thread" << (threads > 1 ? "s" : "") << "\n";
-  return failures == 0 && pack.errors.empty() ? 0 : 1;
+  // No two levels may be the same puzzle turned, mirrored or recoloured.
+  std::map<std::string, size_t> forms;
+  int twins = 0;
+  for (size_t i = 0; i < n; ++i) {
+    auto [it, fresh] = forms.emplace(canonicalForm(pack.levels[i]), i);
+    if (fresh) continue;
+    ++twins;
+    err << pack.levels[i].file << ": the same puzzle as " << pack.levels[it->second].file
+        << " (turned, mirrored or recoloured)\n";
+  }
+  if (!table)
+    out << n << " levels, " << failures << " failing, " << twins << " twin" << (twins == 1 ? "" : "s")
+        << ", solver time " << std::fixed << std::setprecision(2) << total
+        << " s on " << threads << " thread" << (threads > 1 ? "s" : "") << "\n";
+  return failures == 0 && twins == 0 && pack.errors.empty() ? 0 : 1;
 }
 
 }  // namespace tomeli

@@ -41,9 +41,16 @@ const char* kUsage =
     "                                     script (wait S, swipe RUL, tap NAME, key back,\n"
     "                                     settle, pause, resume, quit) and print what it does\n"
     "  solve FILE [--max-swipes N]        the shortest clearing swipes of a level, by a\n"
-    "                                     breadth-first search on the real game\n"
-    "  check [DIR]                        parse, build and solve every level of the pack (or\n"
-    "                                     of DIR) and compare each par with the optimum\n"
+    "                                     breadth-first search on the real game, and how hard\n"
+    "                                     it is (states, dead ends, losing first swipes)\n"
+    "  check [DIR] [--table]              parse, build and map every level of the pack (or\n"
+    "                                     of DIR), compare each par with the optimum, refuse\n"
+    "                                     twins; --table prints the pack's difficulty table\n"
+    "  generate --out DIR [--pieces MIX] [--size CxR] [--colours N] [--blocks N]\n"
+    "           [--par MIN-MAX] [--seed N] [--count N]\n"
+    "                                     write fresh levels, each proved on the real game\n"
+    "  daily [--date YYYY-MM-DD] [--out FILE]\n"
+    "                                     the day's puzzle, the same for every player\n"
     "  help                               this text; every command also takes --help\n";
 
 std::string seconds(double t) {
@@ -196,7 +203,7 @@ const char* kPlayScriptUsage = "usage: tomeli play-script FILE --swipes SWIPES\n
 const char* kPlayUsage = "usage: tomeli play [--terminal] [--data DIR] [--levels DIR] [--size WxH] [--software]\n";
 const char* kRunScriptUsage = "usage: tomeli run-script SCRIPT [--data DIR] [--levels DIR]\n";
 const char* kSolveUsage = "usage: tomeli solve FILE [--max-swipes N]\n";
-const char* kCheckUsage = "usage: tomeli check [DIR]\n";
+const char* kCheckUsage = "usage: tomeli check [DIR] [--table]\n";
 
 const char* usageOf(const std::string& command) {
   if (command == "play-script") return kPlayScriptUsage;
@@ -204,6 +211,8 @@ const char* usageOf(const std::string& command) {
   if (command == "run-script") return kRunScriptUsage;
   if (command == "solve") return kSolveUsage;
   if (command == "check") return kCheckUsage;
+  if (command == "generate") return kGenerateUsage;
+  if (command == "daily") return kDailyUsage;
   if (command == "screenshot") return window::kScreenshotUsage;
   return nullptr;
 }
@@ -269,6 +278,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   if (cmd == "run-script") return runScript(rest, out, err);
   if (cmd == "solve") return solveCommand(rest, out, err);
   if (cmd == "check") return checkCommand(rest, out, err);
+  if (cmd == "generate") return generateCommand(rest, out, err);
+  if (cmd == "daily") return dailyCommand(rest, out, err);
   if (cmd == "play") return play(rest, out, err);
   if (cmd == "screenshot") return window::screenshotCommand(rest, out, err);
   err << "tomeli: unknown command '" << cmd << "'\n" << kUsage;

@@ -19,6 +19,13 @@ int playScript(const std::vector<std::string>& args, std::ostream& out, std::ost
 int solveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+extern const char* kGenerateUsage;
+extern const char* kDailyUsage;
+// tomeli generate --out DIR [--pieces ...] [--seed N] ...
+int generateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// tomeli daily [--date YYYY-MM-DD] [--out FILE]: the day's puzzle
+int dailyCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tomeli

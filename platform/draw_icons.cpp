@@ -165,6 +165,16 @@ const std::map<std::string, Painter>& painters() {
          d.disc(0.32f, 0.5f, 0.09f);
          d.disc(0.68f, 0.72f, 0.09f);
        }},
+      {"daily", [](const Pen& d) {  // a calendar leaf with the day marked
+         d.line(0.24f, 0.3f, 0.76f, 0.3f, 0.06f);
+         d.line(0.24f, 0.78f, 0.76f, 0.78f, 0.06f);
+         d.line(0.24f, 0.27f, 0.24f, 0.81f, 0.06f);
+         d.line(0.76f, 0.27f, 0.76f, 0.81f, 0.06f);
+         d.line(0.24f, 0.42f, 0.76f, 0.42f, 0.05f);
+         d.line(0.37f, 0.2f, 0.37f, 0.34f, 0.06f);
+         d.line(0.63f, 0.2f, 0.63f, 0.34f, 0.06f);
+         d.disc(0.6f, 0.62f, 0.07f);
+       }},
       {"credits", [](const Pen& d) {
          circle(d);
          d.disc(0.5f, 0.34f, 0.05f);

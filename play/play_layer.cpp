@@ -45,7 +45,10 @@ void PlayLayer::start() {
 
 int PlayLayer::levelIndex() const { return DataHolder::instance ? DataHolder::instance->levelID : -1; }
 
+bool PlayLayer::onSideLevel() const { return loader_ && loader_->sideLevel(); }
+
 const LevelDesc* PlayLayer::level() const {
+  if (onSideLevel()) return daily ? daily->level() : nullptr;
   const int i = levelIndex();
   return i >= 0 && i < static_cast<int>(levels.size()) ? &levels[static_cast<size_t>(i)] : nullptr;
 }
@@ -168,6 +171,14 @@ void PlayLayer::onWin() {
   winSeen_ = true;
   search_.cancel();
   hideHint();
+  if (onSideLevel()) {
+    // The day's puzzle keeps its best by date; the level the player left keeps its own.
+    if (!daily || !daily->level()) return;
+    int& best = records_.daily[daily->day()];
+    if (best == 0 || swipes_ < best) best = swipes_;
+    saveRecords(folder_, records_);
+    return;
+  }
   const int i = levelIndex();
   const LevelDesc* l = level();
   if (!l) return;
@@ -298,6 +309,8 @@ void PlayLayer::ToggleMarks() {
 std::string PlayLayer::counterText() const {
   const LevelDesc* l = level();
   if (!l) return {};
+  if (onSideLevel())
+    return l->title + "   " + std::to_string(swipes_) + " / " + text("par") + " " + std::to_string(l->par);
   const int i = levelIndex();
   // The heading above the board names the level; the counter says the rest.
   std::string s = std::to_string(swipes_) + " / " + text("par") + " " + std::to_string(l->par);
@@ -388,6 +401,7 @@ void addPlayScenes(pf::World& world, GameSetup setup, PlayOptions options) {
     auto& layer = w.create("Play Layer").addComponent<PlayLayer>();
     layer.levels = shared->levels;
     layer.options = options;
+    layer.daily = shared->daily;
   });
 }
 

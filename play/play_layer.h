@@ -3,6 +3,7 @@
 // records. Front-ends and the command-line tool install it with the game's scenes; the
 // scene's buttons reach it through the PlayLink it fills.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "play/board_state.h"
 #include "play/hint_search.h"
 #include "play/records.h"
+#include "scenes/daily_source.h"
 #include "scenes/game_scenes.h"
 #include "scenes/play_link.h"
 
@@ -27,6 +29,7 @@ class PlayLayer : public pf::Component, public PlayActions {
  public:
   std::vector<LevelDesc> levels;
   PlayOptions options;
+  std::shared_ptr<DailySource> daily;  // the day's level while the loader shows it aside
 
   // Each waits until the board is at rest, and is dropped if the level clears first.
   void Undo() override;
@@ -62,6 +65,7 @@ class PlayLayer : public pf::Component, public PlayActions {
     int swipes = 0;
   };
   void onLevelBuilt();
+  bool onSideLevel() const;
   void attach();  // to the level's components once they have started
   void onMove();
   void remember(Step s);

@@ -23,6 +23,13 @@ bool number(const std::string& s, int max, int& out) {
   out = static_cast<int>(v);
   return true;
 }
+// "YYYY-MM-DD", digits where digits go; the calendar is the daily puzzle's business.
+bool dateText(const std::string& s) {
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+  for (size_t i = 0; i < s.size(); ++i)
+    if (i != 4 && i != 7 && (s[i] < '0' || s[i] > '9')) return false;
+  return true;
+}
 }  // namespace
 
 std::string formatRecords(const Records& r) {
@@ -32,6 +39,7 @@ std::string formatRecords(const Records& r) {
     if (r.levels[i].best > 0)
       s << "level " << i + 1 << " best " << r.levels[i].best << " par " << (r.levels[i].inPar ? "yes" : "no") << "\n";
   for (const std::string& line : r.elsewhere) s << line << "\n";
+  for (const auto& [date, best] : r.daily) s << "daily " << date << " best " << best << "\n";
   return s.str();
 }
 
@@ -53,8 +61,15 @@ bool parseRecords(const std::string& text, int levelCount, Records& out) {
       marksSeen = true;
       continue;
     }
-    words >> c >> d >> e >> f;
+    words >> c >> d;
     int level = 0, best = 0;
+    if (a == "daily") {
+      if (!dateText(b) || c != "best" || !number(d, kMaxSwipes, best) || (words >> extra) || r.daily.count(b))
+        return false;
+      r.daily[b] = best;
+      continue;
+    }
+    words >> e >> f;
     if (a != "level" || !number(b, kMaxSwipes, level) || c != "best" || !number(d, kMaxSwipes, best) || e != "par" ||
         (f != "yes" && f != "no") || (words >> extra))
       return false;

@@ -6,13 +6,16 @@
 //   tomeli records 1
 //   marks on
 //   level 3 best 7 par yes
+//   daily 2026-12-24 best 9
 //
 // The first line names the format and its version. `marks` is `on` or `off`. A level line
 // holds the level's number counted from 1, its best swipe count (1 or more) and whether it
-// was ever cleared in its par. A missing file, or one that is not this format from its first
+// was ever cleared in its par. A daily line holds a date of the daily puzzle and the best
+// swipe count that cleared that day's level. A missing file, or one that is not this format from its first
 // line to its last, leaves every record at its default; a line for a level the pack does not
 // have is kept as it stands and written back, in case that level comes back.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@ struct Records {
   bool colourMarks = false;
   std::vector<LevelRecord> levels;      // by level index
   std::vector<std::string> elsewhere;  // lines for levels past the pack, as read
+  std::map<std::string, int> daily;     // the daily puzzle's best count, by date ("2026-12-24")
 };
 
 inline constexpr const char* kRecordsFileName = "/tomeli_records.txt";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/controls.h"
+#include "board/game_manager.h"
 #include "menus/ui_manager.h"
 #include "progress/data_holder.h"
 
@@ -34,6 +35,7 @@ void LevelLoader::Build() {
 
 void LevelLoader::LoadNextLevel() {
   if (!_data || levels.empty()) return;
+  if (side_) return LeaveSideLevel();
   _data->levelID += 1;
   if (_data->levelID >= static_cast<int>(levels.size())) _data->levelID = 0;
   // Gone before the new level exists: the menus search the scene for its game manager.
@@ -49,6 +51,7 @@ void LevelLoader::LoadNextLevel() {
 
 void LevelLoader::LoadPreviousLevel() {
   if (!_data || levels.empty()) return;
+  if (side_) return LeaveSideLevel();
   if (_data->levelID != 0)
     _data->levelID -= 1;
   else
@@ -59,8 +62,37 @@ void LevelLoader::LoadPreviousLevel() {
   CheckButtonStatus();
 }
 
-void LevelLoader::RecordClear() {
+void LevelLoader::LoadSideLevel(const pf::Prefab& level, std::function<void()> onClear, std::function<void()> onLeave) {
   if (!_data || levels.empty()) return;
+  if (currentLevel) world().destroy(*currentLevel);
+  currentLevel = &world().instantiate(level, "Side Level");
+  if (ui_Manager) {
+    if (ui_Manager->tip) ui_Manager->tip->setActive(false);
+    ui_Manager->AssignColors();
+  }
+  side_ = true;
+  onSideClear_ = std::move(onClear);
+  onSideLeave_ = std::move(onLeave);
+  // Both ways back stay open, whatever the sequence allows.
+  if (nextButton) nextButton->interactable = true;
+  if (previousButton) previousButton->interactable = true;
+}
+
+void LevelLoader::LeaveSideLevel() {
+  const GameManager* game = world().findOne<GameManager>();
+  const bool cleared = game && game->win;
+  if (currentLevel) world().destroy(*currentLevel);
+  side_ = false;
+  Build();
+  CheckButtonStatus();
+  auto done = std::move(cleared ? onSideClear_ : onSideLeave_);
+  onSideClear_ = onSideLeave_ = nullptr;
+  if (done) done();
+}
+
+void LevelLoader::RecordClear() {
+  // A level shown aside (the daily puzzle) is no step of the sequence.
+  if (!_data || levels.empty() || side_) return;
   const int next = _data->levelID + 1 >= static_cast<int>(levels.size()) ? 0 : _data->levelID + 1;
   if (_data->clearedLevels >= next) return;
   _data->clearedLevels = next;

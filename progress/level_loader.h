@@ -1,6 +1,7 @@
 // Puts a level on the board: builds the template of the current level index, replaces it
 // on next and previous, raises the highest reached level, and saves after every change.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/ui.h"
@@ -28,6 +29,11 @@ class LevelLoader : public pf::Component {
   void RecordClear();
   void CreditScreenOn();
   void CreditScreenOff();
+  // A level from outside the sequence (the daily puzzle) in place of the current one. Its
+  // clear, or the next or previous button, brings the current level back without moving on
+  // and without saving; then `onClear` runs after a clear, `onLeave` otherwise.
+  void LoadSideLevel(const pf::Prefab& level, std::function<void()> onClear, std::function<void()> onLeave);
+  bool sideLevel() const { return side_; }
 
  protected:
   void start() override;
@@ -35,6 +41,9 @@ class LevelLoader : public pf::Component {
  private:
   void CheckButtonStatus();
   void Build();
+  void LeaveSideLevel();
+  bool side_ = false;
+  std::function<void()> onSideClear_, onSideLeave_;
 };
 
 }  // namespace tomeli

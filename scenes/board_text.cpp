@@ -35,14 +35,18 @@ std::string boardText(const pf::World& world, const LevelDesc& level) {
     int col = static_cast<int>(std::lround(p.x));
     int row = level.rows - 1 - static_cast<int>(std::lround(p.z));
     if (col < 0 || row < 0 || col >= level.cols || row >= level.rows) continue;
-    char letter = 'o';
-    for (auto& [l, colour] : level.palette)
-      if (pf::sameColor(m->myColor, toColor(colour))) letter = l;
-    rows[static_cast<size_t>(row)][static_cast<size_t>(col)] = letter;
+    rows[static_cast<size_t>(row)][static_cast<size_t>(col)] = paletteLetter(level, m->myColor, 'o');
   }
   std::string out;
   for (auto& r : rows) out += r + "\n";
   return out;
+}
+
+char paletteLetter(const LevelDesc& level, pf::Color colour, char none) {
+  char letter = none;
+  for (auto& [l, c] : level.palette)
+    if (pf::sameColor(colour, toColor(c))) letter = l;
+  return letter;
 }
 
 }  // namespace tomeli

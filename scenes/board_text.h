@@ -12,4 +12,7 @@ namespace tomeli {
 
 std::string boardText(const pf::World& world, const LevelDesc& level);
 
+// The palette letter of a block's colour, or `none` when no palette colour matches.
+char paletteLetter(const LevelDesc& level, pf::Color colour, char none);
+
 }  // namespace tomeli

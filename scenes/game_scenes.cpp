@@ -19,6 +19,7 @@
 #include "progress/level_loader.h"
 #include "progress/rate_panel.h"
 #include "scenes/board_scene.h"
+#include "scenes/daily_level.h"
 #include "scenes/labels.h"
 #include "scenes/level_builder.h"
 #include "scenes/play_link.h"
@@ -180,6 +181,23 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
     settings.setActive(false);
     if (pool) pool->PlayUIClose();
   });
+
+  // The daily puzzle, when the play layer provides one.
+  if (setup.daily) {
+    auto& daily = canvas.addComponent<DailyLevel>();
+    daily.source = setup.daily;
+    daily.loader = &loader;
+    auto& dailyButton = button(w, settings.transform(), "Daily", {130, 855, 280, 70}, "daily", "daily");
+    auto& status = node(w, "Daily Status", &settings.transform()).addComponent<pf::Text>();
+    status.rect = {40, 724, 460, 32};
+    status.fontSize = 22;
+    daily.status = &status;
+    dailyButton.onClick.push_back([&daily, &settings] {
+      if (daily.Play()) settings.setActive(false);
+      daily.ShowStatus();
+    });
+    menuButton.onClick.push_back([&daily] { daily.ShowStatus(); });
+  }
 
   // Credits.
   auto& credits = node(w, "Credits Panel", &ui);

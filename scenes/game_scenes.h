@@ -3,9 +3,11 @@
 // every level, the menus, the language chooser, the rating prompt, the back key, sharing,
 // links, credits and decorations.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/world.h"
+#include "scenes/daily_source.h"
 #include "scenes/level_text.h"
 
 namespace tomeli {
@@ -17,6 +19,8 @@ struct GameSetup {
   std::vector<LevelDesc> levels;
   // Level indices whose clearing may open the rating prompt.
   int rate1 = 6, rate2 = 20, rate3 = 39, rate4 = 54;
+  // The daily puzzle behind the menu's Daily button; no button without it.
+  std::shared_ptr<DailySource> daily;
 };
 
 // Registers scene 0 (intro) and scene 1 (game) with the world; load scene 0 to start.

@@ -16,6 +16,7 @@
 #include "app/game_run.h"
 #include "app/data_folder.h"
 #include "app/terminal/game_driver.h"
+#include "play/daily.h"
 #include "progress/save_file.h"
 #include "scenes/pack.h"
 
@@ -317,6 +318,7 @@ int playInTerminal(const std::vector<std::string>& args, std::ostream& /*out*/, 
 
   GameSetup setup;
   setup.levels = std::move(pack.levels);
+  setup.daily = std::make_shared<DailyGame>(dataDir, today(), true);
   GameDriver game(std::move(setup), dataDir);
   // The status line hears each event as it comes; none is kept.
   game.world().recorder().keepAtMost(0);

@@ -14,6 +14,7 @@
 #include "app/window/loop_pacing.h"
 #include "board/controls.h"
 #include "menus/localization.h"
+#include "play/daily.h"
 #include "progress/data_holder.h"
 #include "scenes/board_text.h"
 #include "scenes/labels.h"
@@ -66,6 +67,8 @@ std::unique_ptr<WebGame> WebGame::open(WebStorage& storage, const std::string& c
   g->painter_ = std::make_unique<GlPainter>();
   GameSetup setup;
   setup.levels = pack.levels;
+  // No threads here: the day's puzzle is made a few milliseconds a frame.
+  setup.daily = std::make_shared<DailyGame>(storage.folder(), today(), false);
   g->game_ = std::make_unique<GameRun>(setup, storage.folder(), nullptr);
   pf::World& w = g->game_->world();
   auto audio = std::make_unique<WebAudio>();

@@ -11,6 +11,7 @@
 #include "app/window/loop_pacing.h"
 #include "app/window/sound.h"
 #include "board/controls.h"
+#include "play/daily.h"
 #include "progress/data_holder.h"
 #include "progress/save_file.h"
 #include "scenes/pack.h"
@@ -72,6 +73,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
 
   GameSetup setup;
   setup.levels = pack.levels;
+  setup.daily = std::make_shared<DailyGame>(dataDir, today(), true);
   g->game_ = std::make_unique<GameRun>(setup, dataDir, nullptr);
   g->view_.levels(&g->game_->setup().levels);
   pf::World& w = g->world();

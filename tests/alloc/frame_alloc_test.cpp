@@ -13,8 +13,15 @@
 namespace tomeli {
 namespace {
 
+// The largest of the sixty hand-made levels. On the generated levels (61 on) the swipe cycle
+// below seats blocks on their targets, and each seat starts a target's stay check, a routine
+// whose frame comes from the heap; these tests keep to the frames of the board itself.
 const LevelDesc& largestLevel() {
-  static const LevelPack pack = loadLevelPack();
+  static const LevelPack pack = [] {
+    LevelPack p = loadLevelPack();
+    if (p.levels.size() > 60) p.levels.resize(60);
+    return p;
+  }();
   return tomeli::largestLevel(pack);
 }
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "play/canonical.h"
 #include "play/session.h"
 #include "play/solver.h"
+#include "play/state_graph.h"
 #include "scenes/pack.h"
 
 namespace tomeli {
@@ -130,12 +132,28 @@ TEST(PackTest, EveryParIsTheOptimumAndItsSwipesClearTheLevel) {
     ASSERT_EQ(r.outcome, SolveResult::Outcome::solved) << "nothing within par " << level.par << " " << r.note;
     EXPECT_EQ(static_cast<int>(r.solution.size()), level.par) << "a shorter way: " << r.solution;
     EXPECT_EQ(wonAfter(level, r.solution), level.par - 1) << "replaying " << r.solution;
+    // The last twenty are long and wide: at least twelve swipes and a thousand rest states
+    // (the solver's count up to the optimum is a lower bound; the whole graph settles it).
+    if (i + 20 >= pack.levels.size()) {
+      EXPECT_GE(level.par, 12);
+      if (r.states < 1000) {
+        EXPECT_GE(exploreLevel(level).next.size(), 1000u);
+      }
+    }
   }
 }
 
 TEST(PackTest, DifficultyRisesThroughThePack) {
   const std::vector<LevelDesc>& levels = shippedPack().levels;
-  ASSERT_GE(levels.size(), 60u);
+  ASSERT_GE(levels.size(), 100u);
+  // The fewest swipes of each stretch of ten never falls from one stretch to the next.
+  int floor = 0;
+  for (size_t from = 0; from < levels.size(); from += 10) {
+    int least = 1 << 30;
+    for (size_t i = from; i < std::min(levels.size(), from + 10); ++i) least = std::min(least, levels[i].par);
+    EXPECT_GE(least, floor) << "levels " << from + 1 << " to " << from + 10;
+    floor = std::max(floor, least);
+  }
   for (size_t i = 10; i < levels.size(); ++i) EXPECT_GE(levels[i].par, 4) << "level " << i << " " << levels[i].file;
   for (size_t i = levels.size() - 15; i < levels.size(); ++i)
     EXPECT_GE(levels[i].par, 8) << "level " << i << " " << levels[i].file;
@@ -158,75 +176,12 @@ TEST(PackTest, TitlesAreAllDifferent) {
   }
 }
 
-// A board written so that mirrored, turned or recoloured copies read the same: the smallest
-// text over the eight symmetries of the square, with colours and door names numbered in the
-// order they first appear.
-std::string canonicalBoard(const LevelDesc& l) {
-  std::string best;
-  for (int t = 0; t < 8; ++t) {
-    const bool swapAxes = t & 4;
-    const int cols = swapAxes ? l.rows : l.cols, rows = swapAxes ? l.cols : l.rows;
-    // A mirror image turns a clockwise rotator counter-clockwise.
-    const bool mirrored = ((t & 1) != 0) ^ ((t & 2) != 0) ^ swapAxes;
-    std::map<char, char> colours;
-    std::map<std::string, char> doors;
-    std::string text = std::to_string(cols) + "x" + std::to_string(rows) + ":";
-    for (int row = 0; row < rows; ++row)
-      for (int col = 0; col < cols; ++col) {
-        int c = swapAxes ? row : col, r = swapAxes ? col : row;
-        if (t & 1) c = l.cols - 1 - c;
-        if (t & 2) r = l.rows - 1 - r;
-        const Cell* cell = l.cellAt(c, r);
-        text += '|';
-        if (!cell || !cell->onBoard) {
-          text += '-';
-          continue;
-        }
-        std::vector<std::string> pieces;
-        for (const Piece& p : cell->pieces) {
-          std::string s(1, static_cast<char>('A' + static_cast<int>(p.kind)));
-          if (p.color) s += colours.emplace(p.color, static_cast<char>('a' + colours.size())).first->second;
-          if (p.kind == PieceKind::door) s += doors.emplace(p.name, static_cast<char>('0' + doors.size())).first->second;
-          if (p.kind == PieceKind::rotator) s += (p.clockwise != mirrored) ? '+' : '-';
-          pieces.push_back(s);
-        }
-        std::sort(pieces.begin(), pieces.end());
-        for (auto& s : pieces) text += s;
-      }
-    if (best.empty() || text < best) best = text;
-  }
-  return best;
-}
-
 TEST(PackTest, NoBoardIsAMirrorTurnOrRecolourOfAnother) {
   std::map<std::string, std::string> seen;
   for (const LevelDesc& l : shippedPack().levels) {
-    auto [it, fresh] = seen.emplace(canonicalBoard(l), l.file);
+    auto [it, fresh] = seen.emplace(canonicalForm(l), l.file);
     EXPECT_TRUE(fresh) << l.file << " repeats " << it->second;
   }
-}
-
-TEST(PackTest, CanonicalBoardSeesThroughMirrorsAndColours) {
-  LevelDesc a = parse(
-      "#####\n"
-      "#r.R#\n"
-      "#..##\n"
-      "#####\n");
-  std::string mirrored =
-      "title: T\npar: 1\nbase: #101010\nconnector: #808080\ncolor b: #0000ff\ngrid:\n"
-      "#####\n"
-      "#B.b#\n"
-      "##..#\n"
-      "#####\n";
-  ParseResult b = parseLevel(mirrored, "b.lvl");
-  ASSERT_TRUE(b.level);
-  EXPECT_EQ(canonicalBoard(a), canonicalBoard(*b.level));
-  LevelDesc moved = parse(
-      "#####\n"
-      "#.rR#\n"
-      "#..##\n"
-      "#####\n");
-  EXPECT_NE(canonicalBoard(a), canonicalBoard(moved));
 }
 
 }  // namespace

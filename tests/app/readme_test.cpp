@@ -48,7 +48,7 @@ std::string retargeted(const std::string& command, const std::string& dir) {
   std::string out = std::string("cd ") + TOMELI_SOURCE_DIR + " && " + TOMELI_BINARY;
   for (size_t i = 1; i < w.size(); ++i) {
     out += " " + w[i];
-    if ((w[i] == "-o" || w[i] == "--data") && i + 1 < w.size()) out += " " + dir + "/" + fs::path(w[++i]).filename().string();
+    if ((w[i] == "-o" || w[i] == "--data" || w[i] == "--out") && i + 1 < w.size()) out += " " + dir + "/" + fs::path(w[++i]).filename().string();
   }
   return out;
 }

@@ -693,7 +693,8 @@ TEST_F(DriverTest, UndoRestartAndHintKeysReachThePlayLayer) {
   EXPECT_EQ(d, Directions::right);
   // The status line names the level and the counter under the board counts: each once.
   const std::string s = screen();
-  for (const char* once : {"Level 1/60", "First steps", "0 / par 2"})
+  const std::string heading = "Level 1/" + std::to_string(loadLevelPack().levels.size());
+  for (const std::string& once : {heading, std::string("First steps"), std::string("0 / par 2")})
     EXPECT_EQ(occurrences(s, once), 1) << once << "\n" << s;
 }
 

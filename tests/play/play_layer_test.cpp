@@ -199,18 +199,21 @@ TEST(PlayLayer, MarksAreOneShapePerColourTheSameOnABlockAndItsTargets) {
 }
 
 TEST(PlayLayer, TheHintHandShowsTheSolversNextSwipeOrSaysUndoIsNeeded) {
-  TempFolder dir;
-  PlayedGame g(shippedLevels(), dir.path());
-  g.play("hint");
   Directions d;
-  ASSERT_TRUE(g.layer().hintShown(d));
-  EXPECT_EQ(d, Directions::right);
-  EXPECT_EQ(g.layer().lastAction(), "hint: R");
-  g.swipe('R');
-  EXPECT_FALSE(g.layer().hintShown(d)) << "a swipe takes the hand away";
-  g.play("hint");
-  ASSERT_TRUE(g.layer().hintShown(d));
-  EXPECT_EQ(d, Directions::up);
+  {
+    // One game at a time on a thread: the second's state object would give way to the first's.
+    TempFolder dir;
+    PlayedGame g(shippedLevels(), dir.path());
+    g.play("hint");
+    ASSERT_TRUE(g.layer().hintShown(d));
+    EXPECT_EQ(d, Directions::right);
+    EXPECT_EQ(g.layer().lastAction(), "hint: R");
+    g.swipe('R');
+    EXPECT_FALSE(g.layer().hintShown(d)) << "a swipe takes the hand away";
+    g.play("hint");
+    ASSERT_TRUE(g.layer().hintShown(d));
+    EXPECT_EQ(d, Directions::up);
+  }
 
   // A board with no way out: two blocks of one colour, one target between walls.
   const char* text =

@@ -133,10 +133,12 @@ TEST(BoardLook, TheTwoDoorsOfAPairShareAColourAndTwoPairsDiffer) {
 }
 
 TEST(BoardLook, TheLevelInViewIsNamedInThePlayersLanguage) {
+  const std::string of = std::to_string(loadLevelPack().levels.size());
   struct Case {
     int level, language;
     std::string heading;
-  } cases[] = {{0, 0, "Level 1/60  First steps"}, {3, 5, label("level").of(5) + " 4/60  " + levelTitle(loadLevelPack().levels[3], 5)}};
+  } cases[] = {{0, 0, "Level 1/" + of + "  First steps"},
+               {3, 5, label("level").of(5) + " 4/" + of + "  " + levelTitle(loadLevelPack().levels[3], 5)}};
   for (const Case& c : cases) {
     ShotRequest r;
     r.level = c.level;

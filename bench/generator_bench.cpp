@@ -1,0 +1,40 @@
+// The generator: proved levels per minute for each piece mix at pars 8 to 12, on the
+// default 6 x 6 board with two colours and three blocks.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "play/generator.h"
+
+namespace {
+
+using namespace tomeli;
+
+const char* kMixes[] = {"obstacles", "paths", "doors", "changers", "rotators", "obstacles,paths,doors,changers"};
+
+void BM_Generate(benchmark::State& state) {
+  GenerateOptions o;
+  std::string error;
+  parsePieceMix(kMixes[state.range(0)], o, error);
+  o.parMin = 8;
+  o.parMax = 12;
+  constexpr int kLevels = 5, kMaxBoards = 60;
+  size_t levels = 0, boards = 0;
+  uint64_t seed = 1;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    o.seed = seed++;
+    Generator g(o);
+    for (int found = 0; found < kLevels && g.stats().candidates < kMaxBoards;)
+      if (g.step(0)) ++found, ++levels;
+    boards += g.stats().candidates;
+  }
+  state.SetLabel(pieceMixName(o));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  state.counters["levels_per_min"] = static_cast<double>(levels) * 60.0 / seconds;
+  state.counters["boards_per_level"] = levels ? static_cast<double>(boards) / static_cast<double>(levels) : 0.0;
+}
+BENCHMARK(BM_Generate)->DenseRange(0, 5)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
