@@ -39,9 +39,14 @@ void GameManager::CrossCheckWin() {
 void GameManager::LevelClear() {
   if (win) return;
   win = true;
-  int level = DataHolder::instance ? DataHolder::instance->levelID : 0;
-  world().services().analyticsEvent(std::to_string(level + 1));
-  if (LevelLoader* loader = world().findOne<LevelLoader>()) loader->RecordClear();
+  LevelLoader* loader = world().findOne<LevelLoader>();
+  // The event and the rating rule count levels of the pack; a level shown aside (the daily
+  // puzzle) is none of them.
+  if (!(loader && loader->sideLevel())) {
+    const int level = DataHolder::instance ? DataHolder::instance->levelID : 0;
+    world().services().analyticsEvent(std::to_string(level + 1));
+  }
+  if (loader) loader->RecordClear();
   for (Movement* m : world().findAll<Movement>()) m->WinJump();
   invoke("StartTransition", 1.9f, [this] { StartTransition(); });
   invoke("PlayWinSFX", 1.0f, [this] { PlayWinSFX(); });
@@ -52,7 +57,8 @@ void GameManager::PlayWinSFX() {
 }
 
 void GameManager::StartTransition() {
-  if (DataHolder::instance) DataHolder::instance->RateCall();
+  const LevelLoader* loader = world().findOne<LevelLoader>();
+  if (DataHolder::instance && !(loader && loader->sideLevel())) DataHolder::instance->RateCall();
   if (fadeIn) fadeIn->setActive(true);
   invoke("LoadNextLevel", 1.2f, [this] { LoadNextLevel(); });
 }

@@ -64,11 +64,18 @@ TEST_F(DailyGameTest, TheDailyButtonPlaysTheDaysLevelAndAClearComesBackToTheSame
   EXPECT_EQ(link.counter->text.rfind(expected_.level.title, 0), 0u) << "the counter names the day's level: "
                                                                    << link.counter->text;
   const std::string& solution = expected_.difficulty.solution;
+  // The level the player is on asks for a rating after its clear; the day's clear asks nothing.
+  DataHolder::instance->rate1 = DataHolder::instance->levelID;
+  const size_t before = run_->world().recorder().total();
   for (char c : solution) {
     run_->swipe(c);
     run_->settle();
   }
   run_->wait(4);
+  const auto& events = run_->world().recorder().events();
+  for (size_t i = before - run_->world().recorder().dropped(); i < events.size(); ++i)
+    EXPECT_NE(events[i].kind, "analytics") << "the day's level is no level of the pack: " << events[i].detail;
+  EXPECT_FALSE(DataHolder::instance->ratingBrake) << "the day's clear asks for no rating";
   EXPECT_FALSE(loader().sideLevel());
   EXPECT_EQ(run_->levelOnBoard(), 0) << "the day's clear does not move the sequence on";
   EXPECT_EQ(DataHolder::instance->clearedLevels, 0);
