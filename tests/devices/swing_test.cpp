@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "!#####\n#....#\n#r21.#\n#.%(##\n#3..R#\n######\n",
                   "######\n#..r.#\n#.r@.#\n#.%.##\n#=..R#\n######\n", 'b', 0},
         SwingCase{"ADoorOnADiagonalCellTakesNothing", "", "######\n#.4..#\n#r21.#\n#....#\n#4..R#\n######\n",
-                  "######\n#.Or.#\n#..@.#\n#....#\n#O..R#\n######\n", 0, 0},
+                  "######\n#.*r.#\n#..@.#\n#....#\n#*..R#\n######\n", 0, 0},
         // Caught on a changer's cell, the block is carried off it before it could stay.
         SwingCase{"ABlockCaughtOnAChangerIsCarriedOffIt", kArmChanger, "!#####\n#....#\n#r51.#\n#....#\n#3..R#\n######\n",
                   "######\n#..r.#\n#.%@.#\n#....#\n#=..R#\n######\n", 'b', 0},
