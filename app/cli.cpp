@@ -118,7 +118,8 @@ int playScript(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   Session s({*level});
   s.step();  // the level starts
-  out << "level: " << level->title << " (" << file << "), par " << level->par << "\n" << boardText(s.world(), *level);
+  out << "level: " << level->title << " (" << file << "), par " << level->par << "\n" << boardText(s.world(), *level)
+      << boardLegend(*level);
 
   ClearWatch w;
   size_t soundsSeen = 0;

@@ -1,6 +1,7 @@
 #include "devices/color_grabber.h"
 
 #include "board/movement.h"
+#include "devices/landing.h"
 #include "feedback/audio_manager.h"
 #include "board/tags.h"
 
@@ -15,11 +16,23 @@ void ColorGrabber::onTouchEnd(pf::Collider& other) {
   if (other.gameObject().tag == kBlockTag && holdingObject && holdingObject == &other.gameObject()) holdingObject.reset();
 }
 
+// A block an arm carries does not stay: it swings past the changer, or is carried off it.
+// One that a turn sets down here stays from the moment the arm lets go of it.
+bool ColorGrabber::holdingACarriedBlock() const {
+  if (!holdingObject) return false;
+  const auto* m = holdingObject->getComponent<Movement>();
+  return m && carriedByAnArm(world(), *m);
+}
+
 pf::Routine ColorGrabber::CheckBlockStay() {
   co_await pf::seconds(0.2f);
+  if (holdingACarriedBlock()) {
+    while (holdingACarriedBlock()) co_await pf::nextFrame();
+    co_await pf::seconds(0.2f);
+  }
   if (!holdingObject) co_return;
   auto* block = holdingObject->getComponent<Movement>();
-  if (!block) co_return;
+  if (!block || carriedByAnArm(world(), *block)) co_return;
   pf::Color held = currentMaterial ? currentMaterial->color : pf::Color{};
   if (!currentMaterial || !pf::sameColor(block->myColor, held)) {
     if (block->myMesh) currentMaterial = block->myMesh->material();

@@ -1,5 +1,6 @@
 // A colour changer: a block that stays on it 0.2 s gives it the block's colour (the block's
 // own material, handed on, never copied), and its drops carry that colour to their paths.
+// A block an arm carries does not stay, also not while it swings past the changer's cell.
 #pragma once
 #include <vector>
 
@@ -28,6 +29,7 @@ class ColorGrabber : public pf::Component {
 
  private:
   pf::Routine CheckBlockStay();
+  bool holdingACarriedBlock() const;
   void ChangeColor();
 };
 

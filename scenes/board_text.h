@@ -1,7 +1,8 @@
-// The board as text, seen from above, as it stands now: '#' obstacle, '-' outside the
-// board, '.' floor, '=' colour path, 'O' portal door, '@' rotator hub, '+' rotator arm,
-// '%' colour changer, an uppercase letter a target, a lowercase letter a block (standing
-// on whatever is below it).
+// The board as text, seen from above, as it stands now. Every kind of piece has its own
+// character (kBoardSymbols); a lowercase letter is a block of that palette colour (standing
+// on whatever is below it) and an uppercase letter a target of it. No piece shares a
+// character with a palette letter, so an orange target 'O' never reads as anything else.
+// Drops have none: they show only while they fly.
 #pragma once
 #include <string>
 
@@ -10,9 +11,24 @@
 
 namespace tomeli {
 
+struct BoardSymbol {
+  char symbol;
+  const char* name;
+};
+
+inline constexpr BoardSymbol kBoardSymbols[] = {
+    {'#', "obstacle"}, {'-', "outside"}, {'.', "floor"},   {'=', "colour path"}, {'*', "door"},
+    {'@', "rotator"},  {'+', "arm"},     {'%', "changer"}, {'&', "cube"},
+};
+
 std::string boardText(const pf::World& world, const LevelDesc& level);
 
 // The palette letter of a block's colour, or `none` when no palette colour matches.
 char paletteLetter(const LevelDesc& level, pf::Color colour, char none);
+
+// One line that names the characters of `level`'s board text, in the order of
+// kBoardSymbols, then its blocks and targets by palette letter:
+// "legend: # obstacle  . floor  * door  r b blocks  R B targets".
+std::string boardLegend(const LevelDesc& level);
 
 }  // namespace tomeli

@@ -4,6 +4,8 @@
 // (larger y) is drawn later, over what lies below it.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "app/terminal/view.h"
 #include "board/movement.h"
@@ -239,7 +241,40 @@ void paintSprite(Painter& p, const Item& it) {
   }
 }
 
+// What the legend names, in its order, by the mesh a piece is drawn with ("block" for a
+// block); the obstacle and the keyboard cube share the mesh "cube" and differ by tag.
+constexpr std::pair<const char*, const char*> kLegend[] = {
+    {"block", "██ block"}, {"target", "[] target"},     {"obstacle", "▓▓ obstacle"},
+    {"path", "== colour path"},     {"door", "() door"},         {"rotator", "@@ rotator"},
+    {"arm", "++ arm"},              {"changer", "{} changer"},   {"drop", "o drop"},
+    {"cube", "▒▒ cube"},
+};
+
+// Every kind of piece below `o`, also those switched off for now (a drop between flights).
+void collectKinds(const pf::GameObject& o, std::vector<std::string>& kinds) {
+  if (o.destroyed()) return;
+  std::string kind;
+  if (o.getComponent<Movement>()) {
+    kind = "block";
+  } else if (const auto* mesh = o.getComponent<pf::MeshRenderer>()) {
+    kind = mesh->mesh == "cube" && o.tag == kBlockerTag ? "obstacle" : mesh->mesh;
+  }
+  if (!kind.empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+  if (kind == "block") return;  // its visual child is the block itself
+  for (const pf::Transform* c : o.transform().children()) collectKinds(c->gameObject(), kinds);
+}
+
 }  // namespace
+
+std::vector<std::string> boardLegend(const pf::GameObject& root) {
+  std::vector<std::string> kinds, out;
+  collectKinds(root, kinds);
+  for (auto [kind, text] : kLegend)
+    if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) out.emplace_back(text);
+  // A title's letters are drawn with the same meshes; only a level has a target.
+  if (std::find(kinds.begin(), kinds.end(), "target") == kinds.end()) out.clear();
+  return out;
+}
 
 Rgb toRgb(pf::Color c) {
   auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };

@@ -254,6 +254,31 @@ void drawTooSmall(CellBuffer& out, const Layout& l) {
   }
 }
 
+// The legend in the rows right under the board, as many of its items a line as fit, once
+// the controls are drawn: only where all of it finds rows of bare background (`around`), so
+// it covers no control, panel or prompt.
+void drawLegend(CellBuffer& out, const std::vector<std::string>& items, const CellRect& at, Rgb around) {
+  if (items.empty() || at.empty()) return;
+  std::vector<std::string> lines{""};
+  for (const std::string& item : items) {
+    const std::string longer = lines.back().empty() ? item : lines.back() + "  " + item;
+    if (textWidth(longer) <= at.w) lines.back() = longer;
+    else lines.push_back(item);
+    if (textWidth(lines.back()) > at.w) return;
+  }
+  if (static_cast<int>(lines.size()) > at.h) return;
+  auto xOf = [&](const std::string& line) { return at.x + std::max(0, (at.w - textWidth(line)) / 2); };
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int y = at.y + static_cast<int>(i);
+    for (int x = xOf(lines[i]); x < xOf(lines[i]) + textWidth(lines[i]); ++x)
+      if (!out.inside(x, y) || out.at(x, y).text() != " " || !(bgOf(out, x, y) == around)) return;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int y = at.y + static_cast<int>(i), x = xOf(lines[i]);
+    out.print(x, y, lines[i], withBg(withFg(Style{}, mix(readable(around), around, 0.3f)), around));
+  }
+}
+
 }  // namespace
 
 double Layout::colOf(float px) const { return screen.x + px * screen.w / kScreenWidth; }
@@ -283,6 +308,8 @@ Layout computeLayout(int cols, int rows, int boardCols, int boardRows) {
       const int sw = screenWidthFor(h, cols);
       l.screen = {(cols - sw) / 2, 0, sw, h};
       l.board = {(cols - boardCols) / 2, top + (bandH - boardRows) / 2, boardCols, boardRows};
+      // Nothing but the background lies beside the screen, so the legend may reach out there.
+      l.legend = {1, l.board.y + boardRows, cols - 2, h - (l.board.y + boardRows)};
       return l;
     }
     const int side = cols - boardCols - 2;
@@ -291,6 +318,7 @@ Layout computeLayout(int cols, int rows, int boardCols, int boardRows) {
       const int sw = screenWidthFor(h, side);
       l.board = {1, (h - boardRows) / 2, boardCols, boardRows};
       l.screen = {boardCols + 2 + (side - sw) / 2, 0, sw, h};
+      l.legend = {1, l.board.y + boardRows, boardCols, h - (l.board.y + boardRows)};
       return l;
     }
   }
@@ -364,6 +392,7 @@ ViewFrame drawScene(pf::World& world, CellBuffer& out, const ViewOptions& option
   }
   UiPainter ui{world, out, l, options, frame};
   ui.draw();
+  if (root && g.valid) drawLegend(out, boardLegend(*root), l.legend, around);
   drawStatus(out, l, options);
   return frame;
 }

@@ -32,6 +32,7 @@ struct Layout {
   int cols = 0, rows = 0;
   CellRect screen;                 // the 540x960 screen
   CellRect board;                  // the board's own cells
+  CellRect legend;                 // the free rows under the board, for its legend; may be empty
   int statusRow = -1;              // the last row
   int needCols = 0, needRows = 0;  // the smallest terminal that shows this board
 
@@ -58,6 +59,9 @@ struct BoardGeometry {
 BoardGeometry boardGeometry(const pf::GameObject& root);
 // Draws what lies under `root` seen from above into `at` (its size is the geometry's).
 void drawBoard(CellBuffer& out, const pf::GameObject& root, const BoardGeometry& g, CellRect at);
+// The kinds of piece under `root`, each as the characters it is drawn with and its name
+// ("[] target"), in a fixed order; none for the intro's title.
+std::vector<std::string> boardLegend(const pf::GameObject& root);
 
 // A button as drawn, for clicks and for Tab.
 struct ButtonSpot {

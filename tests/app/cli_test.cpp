@@ -94,6 +94,13 @@ TEST(Cli, PlayScriptCountsTheSwipesThatClearedTheLevel) {
   EXPECT_NE(r.out.find("swipe 3: R ignored: the level is already cleared"), std::string::npos) << r.out;
 }
 
+TEST(Cli, PlayScriptNamesThePiecesUnderTheFirstBoard) {
+  const Ran r = cli({"play-script", kSource + "/content/levels/first.lvl", "--swipes", "R"});
+  const std::string legend = "legend:  # obstacle  - outside  . floor  r block  R target\n";
+  EXPECT_NE(r.out.find("#####\n" + legend + "swipe 1: R"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(legend), r.out.rfind(legend)) << "once, under the board it starts from";
+}
+
 TEST(Cli, AWrongTapInAScriptListsTheButtonsOnScreen) {
   const TempFolder dir("tomeli-cli");
   std::ofstream(dir.path() + "/s.script") << "wait 5\ntap Nothing\n";

@@ -339,14 +339,16 @@ class DriverTest : public ::testing::Test {
     press("OK");
     ASSERT_FALSE(shows("Choose your language"));
   }
-  // Where the block glyphs are on the screen: (column, row) of each.
+  // Where the block glyphs are on the board: (column, row) of each; the legend under the
+  // board shows one too.
   std::vector<std::pair<int, int>> blockCells() {
     d_->draw(buf_);
     std::vector<std::pair<int, int>> out;
+    const CellRect legend = d_->frame().layout.legend;
     for (int y = 0; y < buf_.height(); ++y)
       for (int x = 0; x + 1 < buf_.width(); ++x)
-        if ((buf_.at(x, y).text() == "█" && buf_.at(x + 1, y).text() == "█") ||
-            (buf_.at(x, y).text() == "<" && buf_.at(x + 1, y).text() == ">"))
+        if (!legend.contains(x, y) && ((buf_.at(x, y).text() == "█" && buf_.at(x + 1, y).text() == "█") ||
+                                       (buf_.at(x, y).text() == "<" && buf_.at(x + 1, y).text() == ">")))
           out.push_back({x++, y});
     return out;
   }
@@ -696,6 +698,31 @@ TEST_F(DriverTest, UndoRestartAndHintKeysReachThePlayLayer) {
   const std::string heading = "Level 1/" + std::to_string(loadLevelPack().levels.size());
   for (const std::string& once : {heading, std::string("First steps"), std::string("0 / par 2")})
     EXPECT_EQ(occurrences(s, once), 1) << once << "\n" << s;
+}
+
+TEST_F(DriverTest, TheLegendUnderTheBoardNamesItsPiecesWhereThereIsRoom) {
+  ParseResult every = parseLevel(
+      "title: Every piece\npar: 1\nbase: #202020\nconnector: #808080\ncolor r: #ff0000\ncolor b: #0000ff\n"
+      "legend:\n  1 = rotator cw\n  2 = arm 1\n  3 = door a\n  4 = changer r\n  5 = path b\n"
+      "  6 = obstacle drop 4 -> 5\n  7 = cube\n"
+      "grid:\n6######\n#r.3.b#\n#.21.4#\n#B53.R#\n#7....#\n#######\n",
+      "every.lvl");
+  ASSERT_TRUE(every.level) << every.errors.front().text();
+  setup_.levels = {*every.level};
+  const char* names[] = {"██ block", "[] target", "▓▓ obstacle", "== colour path", "() door",
+                         "@@ rotator", "++ arm",  "{} changer", "o drop",         "▒▒ cube"};
+  start(80, 24);
+  chooseEnglish();
+  const Layout& l = d_->frame().layout;
+  const std::string s = screen();
+  for (const char* name : names) EXPECT_EQ(occurrences(s, name), 1) << name << "\n" << s;
+  // Below the board, clear of it and of the status line.
+  EXPECT_GE(l.legend.y, l.board.y + l.board.h);
+  EXPECT_LT(l.legend.y + l.legend.h, l.statusRow + 1);
+  // A terminal with no row to spare under the board shows none.
+  start(40, 14);
+  ASSERT_EQ(d_->frame().layout.mode, Layout::Mode::overlay);
+  EXPECT_EQ(occurrences(screen(), "() door"), 0) << screen();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Random boards played with random swipes on the real game: after every swipe has come to
-// rest the board keeps the invariants of a board at rest. Seeded: a failure prints its seed
+// rest the board keeps the invariants of a board at rest, and while it plays out the devices
+// take only blocks that stay (no door a block an arm carries, no changer a colour swung
+// past it). Seeded: a failure prints its seed
 // and board, which then become a fixed case. By hand, TOMELI_PROPERTY_BOARDS and
 // TOMELI_PROPERTY_SEED run more boards or others, TOMELI_PROPERTY_FAILURES lists more
 // failures before it stops.
@@ -8,10 +10,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <random>
 
 #include "play/session.h"
 #include "board/board_invariants.h"
+#include "board/board_ground.h"
+#include "board/controls.h"
+#include "board/movement.h"
+#include "devices/color_grabber.h"
+#include "devices/landing.h"
 #include "random_boards.h"
 #include "scenes/board_text.h"
 #include "scenes/level_text.h"
@@ -30,6 +38,45 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::string cellText(CellXZ c) { return "(" + std::to_string(c.first) + ", " + std::to_string(c.second) + ")"; }
+
+// What the devices do while a swipe plays out, frame by frame: no door holds a block that an
+// arm carries, and no changer takes the colour of a block an arm carries past it or off it.
+class DeviceWatch {
+ public:
+  std::string check(const pf::World& w) {
+    for (const Movement* m : w.findAll<Movement>())
+      if (heldByADoor(w, *m) && carriedByAnArm(w, *m))
+        return "a door holds the block an arm carries at " + cellText(cellAt(m->transform().position()));
+    for (const ColorGrabber* g : w.findAll<ColorGrabber>()) {
+      auto [was, fresh] = taken_.try_emplace(g, g->currentMaterial);
+      if (fresh || was->second == g->currentMaterial) continue;
+      was->second = g->currentMaterial;
+      for (const Movement* m : w.findAll<Movement>())
+        if (m->myMesh && m->myMesh->sharedMaterial == g->currentMaterial && carriedByAnArm(w, *m))
+          return "the changer at " + cellText(cellAt(g->transform().position())) +
+                 " took the colour of the block an arm carries at " + cellText(cellAt(m->transform().position()));
+    }
+    return {};
+  }
+
+ private:
+  std::map<const ColorGrabber*, pf::MaterialPtr> taken_;
+};
+
+// Steps until the board is at rest, as Session::settle does, watching the devices every
+// frame; returns what broke, empty when nothing did.
+std::string settleWatching(Session& s, DeviceWatch& watch, double maxSeconds) {
+  const double until = s.world().time() + maxSeconds;
+  while (s.world().time() < until) {
+    if (auto broke = watch.check(s.world()); !broke.empty()) return broke;
+    if (s.won()) return {};
+    if (Controls* c = s.controls(); c && c->atRest() && s.world().idle()) return {};
+    s.step();
+  }
+  return "the board never came to rest";
+}
+
 // Plays one board; returns the failure text, empty when every rest was sound.
 std::string playBoard(const testing_boards::RandomBoard& b, int swipes, int& played, bool& built) {
   ParseResult parsed = parseLevel(b.text, "random.lvl");
@@ -46,8 +93,9 @@ std::string playBoard(const testing_boards::RandomBoard& b, int swipes, int& pla
     return "seed " + std::to_string(b.seed) + ", swipes '" + history + "': " + why + "\n" + b.text + "board now:\n" +
            boardText(s.world(), *parsed.level);
   };
+  DeviceWatch watch;
   for (int i = 0;; ++i) {
-    if (!s.settle(60)) return broken("the board never came to rest");
+    if (auto broke = settleWatching(s, watch, 60); !broke.empty()) return broken(broke);
     // A cleared level stops reading swipes at once; what still moves comes to rest well
     // before the next level replaces it.
     if (s.won()) s.step(150);
@@ -85,6 +133,9 @@ TEST(BoardProperty, PlainBoardsKeepTheInvariantsAfterEverySwipe) { playBoards(te
 TEST(BoardProperty, BoardsWithDoorsKeepTheInvariants) { playBoards(testing_boards::kDoors); }
 TEST(BoardProperty, BoardsWithChangersKeepTheInvariants) { playBoards(testing_boards::kChangers); }
 TEST(BoardProperty, BoardsWithRotatorsKeepTheInvariants) { playBoards(testing_boards::kRotators); }
+TEST(BoardProperty, BoardsWithRotatorsAndChangersKeepTheInvariants) {
+  playBoards(testing_boards::kRotators | testing_boards::kChangers);
+}
 TEST(BoardProperty, BoardsWithEveryDeviceKeepTheInvariants) { playBoards(testing_boards::kAllDevices); }
 
 }  // namespace

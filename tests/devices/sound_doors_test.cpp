@@ -27,7 +27,7 @@ INSTANTIATE_TEST_SUITE_P(
         // travel on from there to its old end, across the obstacles between.
         SwipeCase{"ALongSlideEndsOnTheFarDoor",
                  "#################\n#r.4............#\n#################\n#4.............R#\n#################\n", "R",
-                 "#################\n#..O............#\n#################\n#r.............R#\n#################\n"},
+                 "#################\n#..*............#\n#################\n#r.............R#\n#################\n"},
         // Both doors take a block sliding across; a third comes to rest on one of them while
         // it is busy. The send to that door used to land on it.
         SwipeCase{"NoSendOntoABlockThatCameToRestMeanwhile", "3.r\n.R4\n#..\n..b\nr.r\n.#4\n...\n", "D", ""},
