@@ -21,7 +21,8 @@ void GameManager::onCreate() {
 
 int GameManager::CountSet() {
   int n = 0;
-  for (auto& t : targets) n += t && t->isSet;
+  // A block an arm carries sets no target: the turn takes it away.
+  for (auto& t : targets) n += t && t->holdsAStayingBlock();
   return n;
 }
 

@@ -4,6 +4,7 @@
 
 #include "board/game_manager.h"
 #include "board/movement.h"
+#include "devices/landing.h"
 #include "platform/physics.h"
 #include "board/tags.h"
 
@@ -32,8 +33,14 @@ void TargetPoint::onTouchBegin(pf::Collider& other) {
 
 // A block sliding across leaves before this looks, so only a block that stays is charged:
 // the target may be set by another block meanwhile, which its own check charges.
+// A block an arm carries does not stay either: it swings past, or is carried off. One that
+// a turn sets down here stays from the moment the arm lets go of it.
 pf::Routine TargetPoint::StayCheck(pf::Ref<Movement> block) {
   co_await pf::seconds(0.15f);
+  if (block && carriedByAnArm(world(), *block)) {
+    while (block && carriedByAnArm(world(), *block)) co_await pf::nextFrame();
+    co_await pf::seconds(0.15f);
+  }
   if (!isSet) co_return;
   if (!block || std::none_of(inside_.begin(), inside_.end(), [&](const pf::Ref<Movement>& m) { return m == block; }))
     co_return;
@@ -47,6 +54,17 @@ void TargetPoint::onTouchEnd(pf::Collider& other) {
   std::erase_if(inside_, [m](const pf::Ref<Movement>& r) { return !r || r.get() == m; });
   isSet = !inside_.empty();
   m->Disharge();
+}
+
+}  // namespace tomeli
+
+namespace tomeli {
+
+bool TargetPoint::holdsAStayingBlock() const {
+  if (!isSet) return false;
+  for (const pf::Ref<Movement>& m : inside_)
+    if (m && !carriedByAnArm(world(), *m)) return true;
+  return false;
 }
 
 }  // namespace tomeli

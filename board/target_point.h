@@ -19,6 +19,8 @@ class TargetPoint : public pf::Component {
   pf::Ref<GameManager> _game;
 
   const std::vector<pf::Ref<Movement>>& blocksInside() const { return inside_; }
+  // Set by a block that stays: one an arm carries is only passing.
+  bool holdsAStayingBlock() const;
   // Puts a saved board back (the solver).
   void restoreInside(std::vector<pf::Ref<Movement>> blocks) { inside_ = std::move(blocks); }
 

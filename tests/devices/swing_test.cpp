@@ -1,6 +1,7 @@
 // What a quarter turn's swing does to the pieces it passes. A carried block swings past the
-// cells diagonal to its hub: it does not stay on them, so a changer there keeps its colour
-// and a door there takes nothing. A changer the turn sets a block down on takes its colour.
+// cells diagonal to its hub: it does not stay on them, so a changer there keeps its colour,
+// a door there takes nothing and a target there is not set. A changer the turn sets a block
+// down on takes its colour; a target it sets a block down on is set.
 #include <gtest/gtest.h>
 
 #include "board/board_text_fixture.h"
@@ -67,6 +68,43 @@ INSTANTIATE_TEST_SUITE_P(
                   "!#####\n#..5.#\n#r21.#\n#....#\n#3..R#\n######\n",
                   "######\n#..r.#\n#..@+#\n#....#\n#=..R#\n######\n", 'r', 0}),
     [](const testing::TestParamInfo<SwingCase>& i) { return std::string(i.param.name); });
+
+struct TargetSwingCase {
+  const char* name;
+  const char* grid;  // `6` is an arm with a red target on it
+  const char* after;
+  bool cleared;
+  size_t glows;
+};
+
+class TargetSwing : public testing::TestWithParam<TargetSwingCase> {};
+
+TEST_P(TargetSwing, OnlyABlockThatStaysSetsATarget) {
+  const TargetSwingCase& c = GetParam();
+  const LevelDesc level =
+      testing_boards::parseOrFail(levelText(std::string(kLegend) + "  6 = arm 1 R\n", c.grid));
+  Session s({level});
+  s.step();
+  ASSERT_TRUE(s.settle());
+  testing_boards::playSound(s, "R");
+  EXPECT_EQ(boardText(s.world(), level), c.after);
+  EXPECT_EQ(s.won(), c.cleared);
+  EXPECT_EQ(eventTimes(s, "sound", "glow").size(), c.glows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, TargetSwing,
+    testing::Values(
+        // Caught on its target, the block is carried off it: the level must not clear.
+        TargetSwingCase{"ABlockCaughtOnItsTargetIsCarriedOffIt", "######\n#....#\n#r61.#\n#....#\n######\n",
+                        "######\n#..r.#\n#.R@.#\n#....#\n######\n", false, 0},
+        // Swung past a target on the diagonal cell: no light, no glow.
+        TargetSwingCase{"ATargetOnADiagonalCellIsNotSetByTheSwing", "######\n#.R..#\n#r21.#\n#....#\n######\n",
+                        "######\n#.Rr.#\n#..@.#\n#....#\n######\n", false, 0},
+        // The turn sets the block down on the target above the hub: it stays, and clears.
+        TargetSwingCase{"ATargetTheTurnSetsABlockDownOnIsSet", "######\n#..6.#\n#r21.#\n#....#\n######\n",
+                        "######\n#..r.#\n#..@+#\n#....#\n######\n", true, 1}),
+    [](const testing::TestParamInfo<TargetSwingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace tomeli
