@@ -47,7 +47,7 @@ class GlPainter {
   int shapesScreen_ = -1, textsScreen_ = -1, textsColor_ = -1;
   std::vector<float> data_;
   window::TextPictures<Cached> cache_;
-  window::TextPictures<int> sizes_;  // best-fit sizes, by the run's own size
+  window::TextPictures<int> sizes_;  // best-fit sizes, by text, own size, box and language
   std::vector<Painted> painted_;
 };
 

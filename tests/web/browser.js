@@ -31,7 +31,7 @@ function serve() {
   });
 }
 
-// A phone: a new chromium, or a new page of its own (storage and all) in `browser`.
+// A phone: a new chromium, or a new context (storage and all) with a page in `browser`.
 async function phone(browser) {
   browser = browser || await chromium.launch({
     executablePath: findChromium(),
