@@ -2,7 +2,10 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 
 #include "app/web/js_bridge.h"
 
@@ -53,6 +56,9 @@ unsigned compile(const char* fragment) {
 
 void release(GlPainter::Cached& c) { glDeleteTextures(1, &c.texture); }
 
+// Room for this many lines' places in a text's answer.
+constexpr int kMaxLines = 64;
+
 }  // namespace
 
 GlPainter::GlPainter() {
@@ -66,6 +72,7 @@ GlPainter::GlPainter() {
 
 GlPainter::~GlPainter() {
   cache_.clear(release);
+  sizes_.clear([](int) {});
   glDeleteBuffers(1, &buffer_);
   glDeleteProgram(shapes_);
   glDeleteProgram(texts_);
@@ -80,9 +87,23 @@ void GlPainter::paint(const pf::DrawList& list, int languageID, int width, int h
   glBindBuffer(GL_ARRAY_BUFFER, buffer_);
   glEnableVertexAttribArray(0);
   glEnableVertexAttribArray(1);
+  painted_.clear();
+  // The texts of one group share one size: the largest at which every one of them fits.
+  std::map<std::string, int> groupSize;
+  for (const pf::TextRun& run : list.texts) {
+    if (run.sizeGroup.empty() || run.text.empty()) continue;
+    const int size = fittedSize(run, languageID);
+    auto [it, fresh] = groupSize.emplace(run.sizeGroup, size);
+    if (!fresh) it->second = std::min(it->second, size);
+  }
   for (const pf::DrawItem& item : list.items) {
     if (item.kind == pf::DrawItem::Kind::text) {
-      for (uint32_t i = 0; i < item.count; ++i) paintText(list.texts[item.first + i], languageID, width, height);
+      for (uint32_t i = 0; i < item.count; ++i) {
+        const pf::TextRun& run = list.texts[item.first + i];
+        auto group = groupSize.find(run.sizeGroup);
+        paintText(run, languageID, group != groupSize.end() ? group->second : fittedSize(run, languageID), width,
+                  height);
+      }
       continue;
     }
     if (item.count == 0) continue;
@@ -104,10 +125,20 @@ void GlPainter::paint(const pf::DrawList& list, int languageID, int width, int h
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(item.count));
   }
   cache_.endFrame(release);
+  sizes_.endFrame([](int) {});
 }
 
-const GlPainter::Cached* GlPainter::textTexture(const pf::TextRun& run, int languageID) {
+int GlPainter::fittedSize(const pf::TextRun& run, int languageID) {
   const int size = static_cast<int>(std::lround(run.pixelSize));
+  if (size < 1 || run.text.empty()) return size;
+  const std::string key = pf::textRunKey(run, size, languageID);
+  if (const int* found = sizes_.find(key)) return *found;
+  const int fitted = tomeli_js_text_fit(run.text.c_str(), static_cast<float>(size), run.wrap ? 1 : 0,
+                                        static_cast<int>(run.box.w), static_cast<int>(run.box.h), languageID);
+  return sizes_.add(key, fitted);
+}
+
+const GlPainter::Cached* GlPainter::textTexture(const pf::TextRun& run, int languageID, int size) {
   if (size < 1) return nullptr;
   const int boxW = static_cast<int>(run.box.w), boxH = static_cast<int>(run.box.h);
   const std::string key = pf::textRunKey(run, size, languageID);
@@ -120,18 +151,26 @@ const GlPainter::Cached* GlPainter::textTexture(const pf::TextRun& run, int lang
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  int32_t wh[2] = {0, 0};
+  int32_t out[4 + 2 * kMaxLines] = {};
   tomeli_js_text(c.texture, run.text.c_str(), static_cast<float>(size), run.wrap ? 1 : 0, boxW, boxH, languageID,
-                 wh);
-  c.w = wh[0];
-  c.h = wh[1];
-  return &cache_.add(key, c);
+                 out, static_cast<int>(std::size(out)));
+  c.w = out[0];
+  c.h = out[1];
+  c.fits = out[2] != 0;
+  const size_t bytes = run.text.size();
+  for (int i = 0; i < std::min(out[3], kMaxLines); ++i) {
+    const size_t from = std::min(bytes, static_cast<size_t>(std::max(0, out[4 + 2 * i])));
+    const size_t to = std::min(bytes, static_cast<size_t>(std::max(0, out[5 + 2 * i])));
+    c.lines.push_back(run.text.substr(from, to > from ? to - from : 0));
+  }
+  return &cache_.add(key, std::move(c));
 }
 
-void GlPainter::paintText(const pf::TextRun& run, int languageID, int width, int height) {
+void GlPainter::paintText(const pf::TextRun& run, int languageID, int size, int width, int height) {
   if (run.text.empty() || run.color.a == 0) return;
-  const Cached* c = textTexture(run, languageID);
+  const Cached* c = textTexture(run, languageID, size);
   if (!c || c->w <= 0 || c->h <= 0) return;
+  painted_.push_back({&run, size, c});
   const float w = static_cast<float>(c->w) * run.stretchX, h = static_cast<float>(c->h);
   const pf::Vec2 mid = run.box.centre();
   const float x0 = mid.x - w / 2, y0 = mid.y - h / 2, x1 = x0 + w, y1 = y0 + h;

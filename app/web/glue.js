@@ -128,8 +128,133 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  tomeli_js_text__deps: ['$GL', '$TomeliPage'],
-  tomeli_js_text: function (texture, textPtr, pixelSize, wrap, boxW, boxH, language, sizePtr) {
+  // Text laid out by the page's own line breaking (the Unicode rules, with the strict
+  // Japanese ones: small kana, the long vowel mark and closing marks never start a line,
+  // opening marks never end one) in a hidden element of the box's width and the canvas's
+  // font, then read back line by line.
+  $TomeliText__deps: ['$TomeliPage'],
+  $TomeliText: {
+    minSize: 8,
+    maxShrinks: 15,
+    element: null,
+    layouts: {},
+    count: 0,
+    // Bold, as the window's faces are.
+    fontOf: function (px) { return 'bold ' + px + 'px ' + TomeliPage.fonts; },
+    lineHeight: function (px) { return Math.ceil(px * 1.2); },
+    box: function () {
+      var el = TomeliText.element;
+      if (el && el.isConnected) return el;
+      el = TomeliText.element = document.createElement('div');
+      el.setAttribute('aria-hidden', 'true');
+      var s = el.style;
+      s.position = 'fixed';
+      s.left = s.top = '0';
+      s.visibility = 'hidden';
+      s.pointerEvents = 'none';
+      s.margin = s.padding = s.border = '0';
+      s.boxSizing = 'content-box';
+      s.direction = 'ltr';
+      s.textAlign = 'left';
+      s.letterSpacing = '0';
+      s.textTransform = 'none';
+      // Line feeds end lines; spaces stay as they are.
+      s.whiteSpace = 'pre-wrap';
+      s.overflowWrap = 'normal';
+      s.hyphens = 'manual';
+      s.lineBreak = 'strict';
+      // No phone enlarges this text for reading.
+      s.webkitTextSizeAdjust = s.textSizeAdjust = 'none';
+      document.body.appendChild(el);
+      return el;
+    },
+    // Where the lines of `text` are, as the page breaks it in a box `boxW` wide at `size`:
+    // {lines: [{from, to}] (UTF-16 offsets, blanks at a line's end left out), fits: every
+    // line within the width}. Without `inWords` the text breaks only between phrases (after
+    // spaces and punctuation), as word-break: keep-all does.
+    breakLines: function (text, size, boxW, lang, inWords) {
+      var el = TomeliText.box(), lh = TomeliText.lineHeight(size);
+      el.lang = lang;
+      el.style.font = TomeliText.fontOf(size);
+      el.style.lineHeight = lh + 'px';
+      el.style.width = boxW + 'px';
+      el.style.wordBreak = inWords ? 'normal' : 'keep-all';
+      el.textContent = text;
+      var node = el.firstChild, range = document.createRange(), left = el.getBoundingClientRect().left;
+      // Each character's box says which line it is on: a line starts below the last one.
+      var line = { from: 0, to: 0, top: null }, lines = [line], fits = true;
+      var blank = function (c) { return c === ' ' || c === '\t' || c === '\r' || c === '\u3000'; };
+      for (var i = 0; i < text.length;) {
+        var n = text.codePointAt(i) > 0xffff ? 2 : 1;
+        if (text[i] === '\n') {
+          lines.push(line = { from: i + 1, to: i + 1, top: null });
+          ++i;
+          continue;
+        }
+        range.setStart(node, i);
+        range.setEnd(node, i + n);
+        var r = range.getBoundingClientRect();
+        if (line.top !== null && r.top >= line.top + lh / 2) lines.push(line = { from: i, to: i, top: r.top });
+        if (line.top === null) line.top = r.top;
+        if (!blank(text[i])) {
+          line.to = i + n;
+          if (r.right - left > boxW + 0.5) fits = false;
+        }
+        i += n;
+      }
+      el.textContent = '';
+      return { lines: lines.map(function (l) { return { from: l.from, to: Math.max(l.from, l.to) }; }), fits: fits };
+    },
+    // `text` laid out at `size`: between phrases while it fits so; inside words too at the
+    // smallest size. {lines, fits: within the box's width and height}.
+    layOut: function (text, size, wrap, boxW, boxH, lang) {
+      var key = text + '\x1f' + size + '\x1f' + (wrap ? boxW + 'x' + boxH : '') + '\x1f' + lang;
+      var known = TomeliText.layouts[key];
+      if (known) return known;
+      var l;
+      if (!wrap || boxW <= 0) {
+        // Lines end only where the text says.
+        var lines = [], from = 0;
+        text.split('\n').forEach(function (p) {
+          lines.push({ from: from, to: from + p.length });
+          from += p.length + 1;
+        });
+        l = { lines: lines, fits: true };
+      } else {
+        var lh = TomeliText.lineHeight(size);
+        [false, true].some(function (inWords) {
+          l = TomeliText.breakLines(text, size, boxW, lang, inWords);
+          l.fits = l.fits && l.lines.length * lh <= boxH;
+          return l.fits || size > TomeliText.minSize;
+        });
+      }
+      if (++TomeliText.count > 1024) {
+        TomeliText.layouts = {};
+        TomeliText.count = 0;
+      }
+      return (TomeliText.layouts[key] = l);
+    },
+    // The largest size, from `pixelSize` down, at which `text` fits its box, as a label with
+    // best fit shrinks.
+    bestSize: function (text, pixelSize, wrap, boxW, boxH, lang) {
+      var size = Math.max(1, pixelSize);
+      var l = TomeliText.layOut(text, size, wrap, boxW, boxH, lang);
+      for (var tries = 0; !l.fits && tries < TomeliText.maxShrinks && size > TomeliText.minSize; ++tries) {
+        size = Math.max(TomeliText.minSize, Math.floor(size * 0.9));
+        l = TomeliText.layOut(text, size, wrap, boxW, boxH, lang);
+      }
+      return size;
+    },
+  },
+
+  tomeli_js_text_fit__deps: ['$TomeliText', '$TomeliPage'],
+  tomeli_js_text_fit: function (textPtr, pixelSize, wrap, boxW, boxH, language) {
+    var lang = TomeliPage.languages[language] || 'en';
+    return TomeliText.bestSize(UTF8ToString(textPtr), pixelSize, wrap, boxW, boxH, lang);
+  },
+
+  tomeli_js_text__deps: ['$GL', '$TomeliPage', '$TomeliText'],
+  tomeli_js_text: function (texture, textPtr, pixelSize, wrap, boxW, boxH, language, outPtr, outLength) {
     var text = UTF8ToString(textPtr);
     var canvas = TomeliPage.canvas || (TomeliPage.canvas = document.createElement('canvas'));
     var lang = TomeliPage.languages[language] || 'en';
@@ -140,65 +265,31 @@ mergeInto(LibraryManager.library, {
     var ctx = canvas.getContext('2d');
     if ('lang' in ctx) ctx.lang = lang;
     var size = Math.max(1, pixelSize);
-    // Bold, as the window's faces are.
-    var fontOf = function (px) { return 'bold ' + px + 'px ' + TomeliPage.fonts; };
-    // Scripts written without spaces may break between any two characters.
-    var unspaced = function (s) {
-      for (var i = 0; i < s.length; ++i) if (s.charCodeAt(i) >= 0x2e80) return true;
-      return false;
-    };
-    var layout = function () {
-      var lines = [], wordsFit = true;
-      text.split('\n').forEach(function (paragraph) {
-        if (!wrap || boxW <= 0) return lines.push(paragraph);
-        var tokens = [];
-        paragraph.split(' ').forEach(function (word, k) {
-          // A short label of such a script is kept whole, as a word: it shrinks first.
-          if (unspaced(word) && Array.from(word).length > 8) {
-            Array.from(word).forEach(function (ch, j) { tokens.push({ t: ch, gap: j === 0 && k > 0 }); });
-          } else {
-            if (ctx.measureText(word).width > boxW) wordsFit = false;
-            tokens.push({ t: word, gap: k > 0 });
-          }
-        });
-        var line = '';
-        tokens.forEach(function (tok) {
-          var next = line === '' ? tok.t : line + (tok.gap ? ' ' : '') + tok.t;
-          if (line !== '' && ctx.measureText(next).width > boxW) {
-            lines.push(line);
-            line = tok.t;
-          } else {
-            line = next;
-          }
-        });
-        lines.push(line);
-      });
-      return { lines: lines, wordsFit: wordsFit };
-    };
-    var result;
-    // A text too big for its box shrinks until it fits, as a label with best fit does.
-    for (var tries = 0; ; ++tries) {
-      ctx.font = fontOf(size);
-      result = layout();
-      var last = !wrap || boxW <= 0 || tries >= 15 || size <= 8;
-      var high = result.lines.length * size * 1.2;
-      if (last || (result.wordsFit && high <= boxH)) break;
-      size = Math.max(8, Math.floor(size * 0.9));
-    }
-    var lineHeight = Math.ceil(size * 1.2), width = 1;
-    result.lines.forEach(function (l) { width = Math.max(width, Math.ceil(ctx.measureText(l).width)); });
+    var layout = TomeliText.layOut(text, size, wrap, boxW, boxH, lang);
+    var lines = layout.lines.map(function (l) { return text.substring(l.from, l.to); });
+    ctx.font = TomeliText.fontOf(size);
+    var lineHeight = TomeliText.lineHeight(size), width = 1;
+    lines.forEach(function (l) { width = Math.max(width, Math.ceil(ctx.measureText(l).width)); });
     canvas.width = width + 4;
-    canvas.height = lineHeight * result.lines.length + 2;
-    ctx.font = fontOf(size);
+    canvas.height = lineHeight * lines.length + 2;
+    ctx.font = TomeliText.fontOf(size);
     ctx.fillStyle = '#fff';
     ctx.textAlign = 'center';
     ctx.textBaseline = 'middle';
-    result.lines.forEach(function (l, i) { ctx.fillText(l, canvas.width / 2, 1 + lineHeight * (i + 0.5)); });
+    lines.forEach(function (l, i) { ctx.fillText(l, canvas.width / 2, 1 + lineHeight * (i + 0.5)); });
     GLctx.bindTexture(GLctx.TEXTURE_2D, GL.textures[texture]);
     GLctx.pixelStorei(0x9241 /* UNPACK_PREMULTIPLY_ALPHA_WEBGL */, false);
     GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, canvas);
-    HEAP32[sizePtr >> 2] = canvas.width;
-    HEAP32[(sizePtr >> 2) + 1] = canvas.height;
+    // Width, height, whether it fits, the number of lines, then each line's bytes.
+    var out = outPtr >> 2, count = Math.min(layout.lines.length, (outLength - 4) >> 1);
+    HEAP32[out] = canvas.width;
+    HEAP32[out + 1] = canvas.height;
+    HEAP32[out + 2] = layout.fits ? 1 : 0;
+    HEAP32[out + 3] = count;
+    for (var i = 0; i < count; ++i) {
+      HEAP32[out + 4 + 2 * i] = lengthBytesUTF8(text.substring(0, layout.lines[i].from));
+      HEAP32[out + 5 + 2 * i] = lengthBytesUTF8(text.substring(0, layout.lines[i].to));
+    }
   },
 
   tomeli_js_audio_clip__deps: ['$TomeliPage'],
@@ -321,8 +412,10 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  tomeli_js_page_init__deps: ['$TomeliPage'],
+  tomeli_js_page_init__deps: ['$TomeliPage', '$TomeliText'],
   tomeli_js_page_init: function () {
+    // The text engine, for tests and the curious: Module.tomeliText.layOut(text, size, ...).
+    Module.tomeliText = TomeliText;
     // The back key: an entry of our own on top of the page's, taken back each time the
     // browser's back (or Android's back gesture) pops it.
     if (!history.state || history.state.tomeli !== 'game') {

@@ -6,12 +6,18 @@
 #include <cstdint>
 
 extern "C" {
-// Draws a text run with the page's fonts into the GL texture `texture` (white on clear);
-// writes the texture's width and height to size[0], size[1]. Wrapping texts break at
-// spaces (anywhere in scripts without them) and shrink until they fit box_w x box_h. The
-// language picks the right forms of the characters that Chinese and Japanese share.
+// The browser's text engine lays a text out in a box: wrapping texts break lines by the
+// Unicode rules with the strict Japanese ones, only between phrases (after spaces and
+// punctuation) while they shrink and inside words too at the smallest size. The language
+// picks the right forms of the characters that Chinese and Japanese share.
+//
+// The largest size, from `pixel_size` down, at which the text fits box_w x box_h.
+int tomeli_js_text_fit(const char* text, float pixel_size, int wrap, int box_w, int box_h, int language);
+// Draws the text at `pixel_size` with the page's fonts into the GL texture `texture` (white
+// on clear). Writes to `out` (`out_length` entries): the texture's width and height,
+// whether the text fits its box, the number of lines, then each line's first and end byte.
 void tomeli_js_text(unsigned texture, const char* text, float pixel_size, int wrap, int box_w, int box_h,
-                    int language, int32_t* size);
+                    int language, int32_t* out, int out_length);
 
 // Web Audio. A clip is interleaved 16-bit stereo; `source` names an audio source.
 void tomeli_js_audio_clip(const char* name, const int16_t* samples, int frames, int rate);

@@ -360,6 +360,19 @@ std::string WebGame::describe() const {
       << ",\"y\":" << r.y * ky << ",\"w\":" << r.w * kx << ",\"h\":" << r.h * ky << "}";
     first = false;
   }
+  // The texts painted last, each with the size and the lines it was drawn in.
+  s << "],\"texts\":[";
+  first = true;
+  for (const GlPainter::Painted& p : painter_->paintedTexts()) {
+    s << (first ? "" : ",") << "{\"source\":" << quoted(p.run->source) << ",\"group\":" << quoted(p.run->sizeGroup)
+      << ",\"text\":" << quoted(p.run->text) << ",\"pixelSize\":" << std::lround(p.run->pixelSize)
+      << ",\"wrap\":" << (p.run->wrap ? "true" : "false") << ",\"box\":[" << static_cast<int>(p.run->box.w) << ","
+      << static_cast<int>(p.run->box.h) << "],\"size\":" << p.size
+      << ",\"fits\":" << (p.picture->fits ? "true" : "false") << ",\"lines\":[";
+    for (size_t i = 0; i < p.picture->lines.size(); ++i) s << (i ? "," : "") << quoted(p.picture->lines[i]);
+    s << "]}";
+    first = false;
+  }
   s << "]}";
   return s.str();
 }

@@ -34,7 +34,8 @@ class WebGame {
   // Shows a label in the player's language for a few seconds; `once` shows a key only once.
   void noticeLabel(const std::string& key, bool once);
   void notice(const std::string& text);
-  // The state a test or a curious player reads: scene, level, prompt, buttons on screen.
+  // The state a test or a curious player reads: scene, level, prompt, buttons on screen,
+  // the texts painted (size and lines).
   std::string describe() const;
 
  private:

@@ -31,8 +31,9 @@ function serve() {
   });
 }
 
-async function phone() {
-  const browser = await chromium.launch({
+// A phone: a new chromium, or a new context (storage and all) with a page in `browser`.
+async function phone(browser) {
+  browser = browser || await chromium.launch({
     executablePath: findChromium(),
     // No GPU here: WebGL runs on the software rasteriser. No background connections: the
     // network is closed.

@@ -18,6 +18,33 @@ const RATED_INDEX = 6;
 // record, three Int32s then eight Booleans, before the one-byte message end.
 const LEVEL_AT = 21;
 
+// Characters that never start a line (closing marks, small kana, the long vowel mark) and
+// those that never end one (opening marks).
+const NEVER_STARTS = new Set(Array.from('、。，．！？：；」』】）!?,.:;)ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶー'));
+const NEVER_ENDS = new Set(Array.from('「『【（('));
+const blanks = (s) => s.replace(/[\s\u3000]/g, '');
+
+// What breaks the rules in `lines`, the lines `text` was drawn in; joined up, they must be
+// the text again, blanks aside.
+function brokenRules(text, lines) {
+  const faults = [];
+  lines.forEach((line, i) => {
+    const cs = Array.from(line);
+    if (cs.length === 0) return;
+    if (i > 0 && NEVER_STARTS.has(cs[0])) faults.push(`"${line}" starts a line`);
+    if (i + 1 < lines.length && NEVER_ENDS.has(cs[cs.length - 1])) faults.push(`"${line}" ends a line`);
+  });
+  if (blanks(lines.join('')) !== blanks(text)) faults.push(`${JSON.stringify(lines)} is not "${text}"`);
+  return faults;
+}
+
+// The labels of one language (the column of labels.tsv), line feeds in.
+function labelsOf(language) {
+  const rows = fs.readFileSync(path.join(root, 'content/text/labels.tsv'), 'utf8').trim().split('\n').map((l) => l.split('\t'));
+  const column = rows[0].indexOf(language);
+  return rows.slice(1).map((r) => r[column].replace(/NL/g, '\n'));
+}
+
 // The phone's picture for the README, renewed when asked for.
 const shotPath = process.env.TOMELI_SCREENSHOTS === '1' ? path.join(root, 'docs/screenshots/phone.png')
   : path.join(root, 'build-web/phone.png');
@@ -170,6 +197,94 @@ test('the game plays on a phone, from the language chooser to the rating prompt'
   });
 
   assert.deepEqual(errors, []);
+});
+
+test('the menus in Japanese and German: one size a menu, lines broken by the rules', { timeout: 120000 }, async (t) => {
+  const server = await serve();
+  // Two phones at once, one a language, so that they wait for their intros together.
+  const ja = await phone();
+  const de = await phone(ja.browser);
+  t.after(async () => {
+    await ja.browser.close();
+    server.stop();
+  });
+  const inGame = (s) => s.scene === 1 && s.painted > 2 && s.rest;
+  const settings = (s) => s.texts.filter((x) => x.group === 'Settings Panel');
+  // The first start, with the language chosen `steps` on from English.
+  const start = async ({ page, cdp }, steps) => {
+    await page.goto(server.url);
+    await until(page, inGame, 'the game scene');
+    for (let i = 0; i < steps; ++i) await tap(page, cdp, 'Language Next');
+    await tap(page, cdp, 'Language OK');
+    await until(page, (x) => !x.chooser, 'the chooser to close');
+  };
+  // The settings open and still: every button's label painted at its last size.
+  const openSettings = async ({ page, cdp }) => {
+    await tap(page, cdp, 'Menu');
+    return until(page, (s) => !s.looping && settings(s).length >= 9, 'the settings at rest');
+  };
+  // One size for the menu's labels, the largest at which every one of them fits: the
+  // smallest of their own best sizes (the page's text engine finds those).
+  const oneSize = async (page, s, language) => {
+    const labels = settings(s);
+    assert.deepEqual([...new Set(labels.map((x) => x.size))], [labels[0].size], `one size in ${language}`);
+    assert.ok(labels.every((x) => x.fits), `every label fits in ${language}`);
+    const own = await page.evaluate(([ls, lang]) => ls.map((x) => Module.tomeliText.bestSize(x.text, x.pixelSize, x.wrap,
+      x.box[0], x.box[1], lang)), [labels, language]);
+    assert.equal(labels[0].size, Math.min(...own), `the largest size that all fit in ${language}`);
+    return labels;
+  };
+  // English, French, German, Spanish, Italian, Japanese.
+  await Promise.all([start(ja, 5), start(de, 2)]);
+
+  await t.test('in Japanese', async () => {
+    const s = await openSettings(ja);
+    const labels = await oneSize(ja.page, s, 'ja');
+    assert.ok(labels.some((x) => x.text === 'クラウド保存'), 'the labels in Japanese');
+    for (const x of s.texts) assert.deepEqual(brokenRules(x.text, x.lines), [], x.source);
+  });
+
+  await t.test('in German, where one long label makes the whole menu smaller', async () => {
+    const labels = await oneSize(de.page, await openSettings(de), 'de');
+    assert.ok(labels.some((x) => x.text === 'Cloud-Speicher'), 'the labels in German');
+    assert.ok(labels.every((x) => x.size < x.pixelSize), 'smaller than the labels ask, every one of them');
+  });
+
+  await t.test('every Japanese, Chinese and Korean label breaks only where the rules allow', async () => {
+    const languages = { ja: '日本語', 'zh-Hans': '中文', ko: '한국어' };
+    const texts = {};
+    for (const lang in languages) texts[lang] = labelsOf(languages[lang]);
+    // From two and a half characters a line to seven and a half: every break the engine
+    // takes, between phrases only and inside words too.
+    const laidOut = await ja.page.evaluate((all) => {
+      const out = [];
+      for (const lang in all) {
+        for (const text of all[lang]) {
+          for (const width of [50, 90, 150]) {
+            for (const inWords of [false, true]) {
+              const l = Module.tomeliText.breakLines(text, 20, width, lang, inWords);
+              out.push({ lang, text, inWords, lines: l.lines.map((x) => text.substring(x.from, x.to)),
+                after: l.lines.map((x) => text.substring(x.to, x.to + 1)) });
+            }
+          }
+        }
+      }
+      return out;
+    }, texts);
+    let broken = 0;
+    for (const l of laidOut) {
+      assert.deepEqual(brokenRules(l.text, l.lines), [], `${l.lang} at ${l.inWords ? 'any break' : 'phrases'}`);
+      if (l.lines.length > l.text.split('\n').length) ++broken;
+      // Between phrases: each line but the last ends in punctuation or before a blank.
+      if (l.inWords) continue;
+      l.lines.slice(0, -1).forEach((line, i) => {
+        assert.match(Array.from(line).pop() + l.after[i], /[\p{P}\s\u3000]/u, `"${line}" ends inside a word`);
+      });
+    }
+    assert.ok(broken > 100, `the labels broke across lines ${broken} times`);
+  });
+
+  assert.deepEqual([...ja.errors, ...de.errors], []);
 });
 
 test('the save in the browser: kept aside when unreadable, a failed write told once', { timeout: 120000 }, async (t) => {
