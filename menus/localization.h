@@ -30,7 +30,18 @@ class Localization : public pf::Component {
   void Localize();
 
  protected:
-  void start() override { Localize(); }
+  void start() override {
+    shown_ = true;
+    Localize();
+  }
+  // A text hidden while the language changed (the settings, while the chooser is open from
+  // them) shows the new one when it is shown again.
+  void onEnable() override {
+    if (shown_) Localize();
+  }
+
+ private:
+  bool shown_ = false;
 };
 
 class LanguageSelection : public pf::Component {

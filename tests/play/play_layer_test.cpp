@@ -384,6 +384,10 @@ TEST(PlayLayer, TheLanguageChooserIsReachableFromTheSettingsAtAnyTime) {
   g.run->step();
   EXPECT_EQ(g.layer().counterText(), "0 / Par 2");
   EXPECT_EQ(g.run->world().findByName("Tip")->getComponent<pf::Text>()->text.substr(0, 6), "Wische");
+  // The settings, closed while the language changed, show it when they open again.
+  ASSERT_TRUE(g.run->tap("Menu"));
+  g.run->step();
+  EXPECT_EQ(g.run->world().findByName("Language Label")->getComponent<pf::Text>()->text, "Sprache");
 }
 
 }  // namespace
