@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/web/js_bridge.h"
+#include "app/window/text_sizes.h"
 
 namespace tomeli::web {
 
@@ -89,20 +90,12 @@ void GlPainter::paint(const pf::DrawList& list, int languageID, int width, int h
   glEnableVertexAttribArray(1);
   painted_.clear();
   // The texts of one group share one size: the largest at which every one of them fits.
-  std::map<std::string, int> groupSize;
-  for (const pf::TextRun& run : list.texts) {
-    if (run.sizeGroup.empty() || run.text.empty()) continue;
-    const int size = fittedSize(run, languageID);
-    auto [it, fresh] = groupSize.emplace(run.sizeGroup, size);
-    if (!fresh) it->second = std::min(it->second, size);
-  }
+  const window::TextSizes sizes(list, [&](const pf::TextRun& run) { return fittedSize(run, languageID); });
   for (const pf::DrawItem& item : list.items) {
     if (item.kind == pf::DrawItem::Kind::text) {
       for (uint32_t i = 0; i < item.count; ++i) {
         const pf::TextRun& run = list.texts[item.first + i];
-        auto group = groupSize.find(run.sizeGroup);
-        paintText(run, languageID, group != groupSize.end() ? group->second : fittedSize(run, languageID), width,
-                  height);
+        paintText(run, languageID, sizes.of(run), width, height);
       }
       continue;
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/text_sizes.h"
+
 namespace tomeli::window {
 
 namespace {
@@ -58,19 +60,12 @@ void Rasterizer::paint(const pf::DrawList& list, int languageID) {
   SDL_RenderClear(renderer_);
   painted_.clear();
   // The texts of one group share one size: the largest at which every one of them fits.
-  std::map<std::string, int> groupSize;
-  for (const pf::TextRun& run : list.texts) {
-    if (run.sizeGroup.empty() || run.text.empty()) continue;
-    const int size = sizeOf(run, languageID);
-    auto [it, fresh] = groupSize.emplace(run.sizeGroup, size);
-    if (!fresh) it->second = std::min(it->second, size);
-  }
+  const TextSizes sizes(list, [&](const pf::TextRun& run) { return sizeOf(run, languageID); });
   for (const pf::DrawItem& item : list.items) {
     if (item.kind == pf::DrawItem::Kind::text) {
       for (uint32_t i = 0; i < item.count; ++i) {
         const pf::TextRun& run = list.texts[item.first + i];
-        auto group = groupSize.find(run.sizeGroup);
-        paintText(run, languageID, group != groupSize.end() ? group->second : sizeOf(run, languageID));
+        paintText(run, languageID, sizes.of(run));
       }
       continue;
     }
