@@ -70,6 +70,8 @@ std::unique_ptr<WebGame> WebGame::open(WebStorage& storage, const std::string& c
   // No threads here: the day's puzzle is made a few milliseconds a frame.
   setup.daily = std::make_shared<DailyGame>(storage.folder(), today(), false);
   g->game_ = std::make_unique<GameRun>(setup, storage.folder(), nullptr);
+  // The heading names the level in view, as the window's does.
+  g->view_.levels(&g->game_->setup().levels);
   pf::World& w = g->game_->world();
   auto audio = std::make_unique<WebAudio>();
   g->audio_ = audio.get();

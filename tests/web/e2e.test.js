@@ -91,6 +91,7 @@ test('the game plays on a phone, from the language chooser to the rating prompt'
     const s = await state(page);
     assert.equal(s.level, 1);
     assert.equal(s.chooser, false);
+    assert.ok(s.texts.some((x) => /^Level 2\/\d+ /.test(x.text)), 'the heading names the level in view');
   });
 
   await t.test('the drawing stops while nothing moves', async () => {
