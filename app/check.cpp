@@ -102,17 +102,36 @@ LevelReport reportLevel(const LevelDesc& level) {
   return r;
 }
 
-// The pack's difficulty table, as Markdown.
+// The chapter a level belongs to (its index in pack.chapters), or -1 before any chapter.
+int chapterOf(const LevelPack& pack, size_t level) {
+  int at = -1;
+  for (size_t c = 0; c < pack.chapters.size(); ++c)
+    if (pack.chapters[c].first <= level) at = static_cast<int>(c);
+  return at;
+}
+bool opensChapter(const LevelPack& pack, size_t level) {
+  for (const Chapter& c : pack.chapters)
+    if (c.first == level) return true;
+  return false;
+}
+
+// A level luck alone clears this often is no puzzle: past the first chapter every level but
+// a chapter's opening (a safe first look at its idea) must stay at or below it.
+constexpr double kMostRandomClear = 0.20;
+
+// The pack's difficulty table, as Markdown; a chapter's title heads its levels.
 void printTable(const LevelPack& pack, const std::vector<LevelReport>& reports, std::ostream& out) {
-  out << "| # | level | par | states | dead ends | safe first swipes | branching | devices on the shortest solution |\n"
-      << "|---:|---|---:|---:|---:|---:|---:|---|\n";
+  out << "| # | level | par | states | dead ends | safe first swipes | branching | random clears | devices on the shortest solution |\n"
+      << "|---:|---|---:|---:|---:|---:|---:|---:|---|\n";
   for (size_t i = 0; i < reports.size(); ++i) {
+    for (const Chapter& c : pack.chapters)
+      if (c.first == i) out << "| | **" << c.title << "** | | | | | | | |\n";
     const Difficulty& d = reports[i].difficulty;
     std::ostringstream row;
     row << "| " << i + 1 << " | " << pack.levels[i].title << " | " << pack.levels[i].par << " | " << d.states << " | "
         << std::fixed << std::setprecision(0) << 100.0 * d.deadShare() << " % | " << d.safeFirstSwipes() << " | "
-        << std::setprecision(2) << d.branching << " | " << (reports[i].devices.empty() ? "-" : reports[i].devices)
-        << " |\n";
+        << std::setprecision(2) << d.branching << " | " << std::setprecision(0) << 100.0 * d.randomClear << " % | "
+        << (reports[i].devices.empty() ? "-" : reports[i].devices) << " |\n";
     out << row.str();
   }
 }
@@ -166,7 +185,7 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   } else {
     out << std::left << std::setw(6) << "level" << std::setw(28) << "title" << std::right << std::setw(5) << "par"
         << std::setw(9) << "optimum" << std::setw(10) << "states" << std::setw(7) << "dead" << std::setw(6) << "safe"
-        << std::setw(9) << "ms" << "  result\n";
+        << std::setw(7) << "luck" << std::setw(9) << "ms" << "  result\n";
   }
   for (size_t i = 0; i < n; ++i) {
     const LevelDesc& l = pack.levels[i];
@@ -175,21 +194,32 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const Difficulty& d = r.difficulty;
     const bool complete = r.graph.outcome == StateGraph::Outcome::complete;
     const int optimum = static_cast<int>(d.solution.size());
+    // A chapter opens on a level that cannot be lost, and past the first chapter luck alone
+    // clears no level often.
+    const bool opening = opensChapter(pack, i), unsafeOpening = opening && d.deadEnds > 0;
+    const bool lucky = chapterOf(pack, i) > 0 && !opening && d.randomClear > kMostRandomClear;
+    std::ostringstream luck;
+    luck << std::fixed << std::setprecision(0) << 100.0 * d.randomClear;
     std::string verdict = !r.graph.broken.empty() ? "broken board " + r.graph.broken
                           : !complete             ? "gave up: " + r.graph.note
                           : !d.solvable           ? std::string("no solution")
                           : optimum != l.par ? "WRONG PAR (optimum " + std::to_string(optimum) + ")"
-                                             : "ok " + d.solution;
-    if (!r.graph.broken.empty() || !complete || !d.solvable || optimum != l.par) {
+                          : unsafeOpening    ? "OPENS A CHAPTER WITH " + std::to_string(d.deadEnds) +
+                                                " DEAD-END STATE" + (d.deadEnds == 1 ? "" : "S")
+                          : lucky ? "RANDOM SWIPES CLEAR IT IN " + luck.str() + " % OF TRIES (at most " +
+                                        std::to_string(static_cast<int>(kMostRandomClear * 100)) + " % past the first chapter)"
+                                  : "ok " + d.solution;
+    if (!r.graph.broken.empty() || !complete || !d.solvable || optimum != l.par || unsafeOpening || lucky) {
       ++failures;
       if (table) err << l.file << ": " << verdict << "\n";
     }
     if (table) continue;
+    if (opening) out << "chapter: " << pack.chapters[static_cast<size_t>(chapterOf(pack, i))].title << "\n";
     std::ostringstream dead;
     dead << std::fixed << std::setprecision(0) << 100.0 * d.deadShare() << "%";
     out << std::left << std::setw(6) << i << std::setw(28) << l.title.substr(0, 27) << std::right << std::setw(5) << l.par
         << std::setw(9) << (d.solvable ? std::to_string(optimum) : "-") << std::setw(10) << d.states << std::setw(7)
-        << dead.str() << std::setw(6) << d.safeFirstSwipes() << std::setw(9) << static_cast<long>(r.graph.seconds * 1000)
+        << dead.str() << std::setw(6) << d.safeFirstSwipes() << std::setw(7) << (luck.str() + "%") << std::setw(9) << static_cast<long>(r.graph.seconds * 1000)
         << "  " << verdict << "\n";
   }
   // No two levels may be the same puzzle turned, mirrored or recoloured.

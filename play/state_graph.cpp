@@ -164,6 +164,18 @@ Difficulty measureGraph(const StateGraph& g) {
     if (to != StateGraph::kCleared && !live[static_cast<size_t>(to)]) ++d.losingFirstSwipes;
   if (!live[0]) return d;
 
+  // cleared[s]: the chance that k random swipes from s clear, k growing to kRandomSwipes.
+  std::vector<double> cleared(n, 0.0), before(n);
+  for (int k = 0; k < Difficulty::kRandomSwipes; ++k) {
+    before.swap(cleared);
+    for (size_t i = 0; i < n; ++i) {
+      double p = 0;
+      for (int to : g.next[i]) p += to == StateGraph::kCleared ? 1.0 : before[static_cast<size_t>(to)];
+      cleared[i] = p / 4;
+    }
+  }
+  d.randomClear = cleared[0];
+
   // The shortest clear, breadth-first in the solver's order: parents by discovery.
   std::vector<int> parent(n, -2), via(n, -1);
   parent[0] = -1;
@@ -237,9 +249,11 @@ std::string devicesUsed(const LevelDesc& level, const std::string& swipes) {
 }
 
 std::string difficultyLine(const Difficulty& d) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "states %zu, dead ends %zu (%.0f%%), losing first swipes %d/4, branching %.2f",
-                d.states, d.deadEnds, 100.0 * d.deadShare(), d.losingFirstSwipes, d.branching);
+  char buf[200];
+  std::snprintf(buf, sizeof buf,
+                "states %zu, dead ends %zu (%.0f%%), losing first swipes %d/4, branching %.2f, "
+                "random swipes clear %.0f%%",
+                d.states, d.deadEnds, 100.0 * d.deadShare(), d.losingFirstSwipes, d.branching, 100.0 * d.randomClear);
   return buf;
 }
 

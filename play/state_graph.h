@@ -49,6 +49,10 @@ struct Difficulty {
   size_t deadEnds = 0;           // states from which no clear can be reached
   int losingFirstSwipes = 0;     // of the four first swipes, those that lead to a dead end
   double branching = 0;          // mean live choices at each step of the shortest solution
+  // The share of tries of kRandomSwipes swipes, each drawn at random from the four, that
+  // clear the level: how far luck alone gets a player. Exact, from the graph.
+  static constexpr int kRandomSwipes = 100;
+  double randomClear = 0;
   double deadShare() const { return states ? static_cast<double>(deadEnds) / static_cast<double>(states) : 0; }
   int safeFirstSwipes() const { return 4 - losingFirstSwipes; }
 };
@@ -61,7 +65,8 @@ Difficulty measureGraph(const StateGraph& g);
 // "changer", in that order, space-separated; empty when none does).
 std::string devicesUsed(const LevelDesc& level, const std::string& swipes);
 
-// One line: "states 170, dead ends 12 (7%), losing first swipes 1/4, branching 2.4".
+// One line: "states 170, dead ends 12 (7%), losing first swipes 1/4, branching 2.4,
+// random swipes clear 3%".
 std::string difficultyLine(const Difficulty& d);
 
 }  // namespace tomeli

@@ -55,7 +55,12 @@ LevelPack loadLevelPack(const std::string& dir) {
   if (!order) return pack;
   LevelOrder o = parseLevelOrder(*order, shown + "/order.txt");
   for (auto& e : o.errors) pack.errors.push_back(e.text());
-  for (const std::string& name : o.files) {
+  size_t nextChapter = 0;
+  for (size_t i = 0; i < o.files.size(); ++i) {
+    const std::string& name = o.files[i];
+    // A chapter opens at the first of its levels that loads.
+    for (; nextChapter < o.chapters.size() && o.chapters[nextChapter].first <= i; ++nextChapter)
+      pack.chapters.push_back({o.chapters[nextChapter].title, pack.levels.size()});
     auto text = readPackFile(dir, name, pack.errors);
     if (!text) continue;
     ParseResult r = parseLevel(*text, shown + "/" + name);

@@ -93,8 +93,15 @@ struct LevelSetting {
 const std::vector<LevelSetting>& levelSettings();
 
 // content/levels/order.txt: one level file name per line, in play order.
+// A chapter of the play order: its title and the index in `files` of its first level.
+struct Chapter {
+  std::string title;
+  size_t first = 0;
+};
+
 struct LevelOrder {
   std::vector<std::string> files;
+  std::vector<Chapter> chapters;  // in order; empty when the list names none
   std::vector<LevelError> errors;
 };
 

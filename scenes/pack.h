@@ -12,6 +12,7 @@ namespace tomeli {
 
 struct LevelPack {
   std::vector<LevelDesc> levels;    // in play order
+  std::vector<Chapter> chapters;    // `first` indexes `levels`; empty when order.txt names none
   std::vector<std::string> errors;  // file:line:col: message
 };
 

@@ -51,7 +51,41 @@ TEST(CheckTest, PrintsTheDifficultyOfEveryLevelAndThePacksTable) {
 
   CheckRun table = check(dir.path(), true);
   EXPECT_EQ(table.code, 0) << table.err;
-  EXPECT_NE(table.out.find("| 1 | Trap | 2 | 5 | 40 % | 2 | 2.00 | - |"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("| 1 | Trap | 2 | 5 | 40 % | 2 | 2.00 | 25 % | - |"), std::string::npos) << table.out;
+}
+
+// A chapter opens on a level that cannot be lost; past the first chapter no level is one
+// that luck alone clears; the first chapter and every opening may be as easy as they like.
+TEST(CheckTest, ChaptersOpenSafelyAndLuckClearsNothingPastTheFirst) {
+  const std::string easy = level("Easy", kOther, 1);  // one swipe right clears it
+  struct Case {
+    const char* order;
+    int code;
+    const char* fragment;  // in the table's errors, when failing
+  } cases[] = {
+      {"chapter: One\neasy.lvl\ntrap.lvl\nchapter: Two\neasy2.lvl\ntrap2.lvl\n", 0, ""},
+      {"chapter: One\neasy.lvl\nchapter: Two\ntrap.lvl\n", 1, "trap.lvl: OPENS A CHAPTER WITH 2 DEAD-END STATES"},
+      {"chapter: One\ntrap.lvl\nchapter: Two\neasy2.lvl\neasy.lvl\n", 1, "easy.lvl: RANDOM SWIPES CLEAR IT IN 100 %"},
+      {"chapter: One\neasy.lvl\nchapter: Two\neasy2.lvl\ntrap.lvl\n", 1, "trap.lvl: RANDOM SWIPES CLEAR IT IN 25 %"},
+      {"easy.lvl\neasy2.lvl\ntrap.lvl\n", 0, ""},  // a folder without chapters: no chapter rules
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    TempFolder dir;
+    write(dir.path() + "/order.txt", c.order);
+    write(dir.path() + "/trap.lvl", level("Trap", kTrap));
+    // Four dead ends of fourteen states, and 11 % of random tries clear it.
+    write(dir.path() + "/trap2.lvl",
+          level("Trap two", "########\n#...##R#\n##r.#..#\n#.....##\n#.#...##\n#.#....#\n########\n", 5));
+    write(dir.path() + "/easy.lvl", easy);
+    write(dir.path() + "/easy2.lvl", level("Easy two", "######\n#R.r.#\n#.####\n######\n", 1));
+    CheckRun r = check(dir.path(), true);
+    EXPECT_EQ(r.code, c.code) << r.out << r.err;
+    EXPECT_NE(r.err.find(c.fragment), std::string::npos) << r.err;
+    if (std::string(c.order).rfind("chapter: One", 0) == 0) {
+      EXPECT_NE(r.out.find("| | **One** |"), std::string::npos) << r.out;
+    }
+  }
 }
 
 TEST(CheckTest, RefusesAPackWithOnePuzzleTwiceAndNamesBothFiles) {

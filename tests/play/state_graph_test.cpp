@@ -55,7 +55,7 @@ TEST(StateGraphTest, MeasuresDeadEndsLosingFirstSwipesAndBranching) {
   EXPECT_EQ(d.safeFirstSwipes(), 2);
   // At the start only down keeps a clear in reach; at (3,2) left, right and up do.
   EXPECT_DOUBLE_EQ(d.branching, 2.0);
-  EXPECT_EQ(difficultyLine(d), "states 5, dead ends 2 (40%), losing first swipes 2/4, branching 2.00");
+  EXPECT_EQ(difficultyLine(d), "states 5, dead ends 2 (40%), losing first swipes 2/4, branching 2.00, random swipes clear 25%");
 }
 
 TEST(StateGraphTest, ALevelWithoutAClearIsAllDeadEnds) {

@@ -444,6 +444,17 @@ TEST(LevelOrderText, ReadsNamesInOrder) {
   EXPECT_EQ(o.files, (std::vector<std::string>{"first.lvl", "pack.lvl", "paths.lvl"}));
 }
 
+TEST(LevelOrderText, ChaptersOpenAtTheNextLevel) {
+  LevelOrder o = parseLevelOrder("chapter: First slides\na.lvl\nb.lvl\n\nchapter:   Doors #2   # note\nc.lvl\n", "order.txt");
+  ASSERT_TRUE(o.errors.empty()) << o.errors[0].text();
+  ASSERT_EQ(o.chapters.size(), 2u);
+  EXPECT_EQ(o.chapters[0].title, "First slides");
+  EXPECT_EQ(o.chapters[0].first, 0u);
+  EXPECT_EQ(o.chapters[1].title, "Doors #2");
+  EXPECT_EQ(o.chapters[1].first, 2u);
+  EXPECT_TRUE(parseLevelOrder("a.lvl\n", "order.txt").chapters.empty());
+}
+
 TEST(LevelOrderText, BadNames) {
   const BadCase cases[] = {
       {"a.lvl\nb.lvl\na.lvl\n", 3, 1, "'a.lvl' is listed twice (first on line 1)"},
@@ -453,6 +464,10 @@ TEST(LevelOrderText, BadNames) {
       {"  .lvl\n", 1, 3, "blank name"},
       {"# nothing yet\n\n", 1, 1, "no levels listed"},
       {"", 1, 1, "no levels listed"},
+      {"chapter:\na.lvl\n", 1, 1, "chapter without a title"},
+      {"chapter: A\nchapter: B\na.lvl\n", 2, 1, "chapter with no level (the chapter on line 1 lists none)"},
+      {"chapter: A\na.lvl\nchapter: B\n", 3, 1, "chapter with no level after it"},
+      {"a.lvl\nchapter: B\nb.lvl\n", 1, 1, "levels before the first chapter"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.text);
