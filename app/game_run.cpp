@@ -244,6 +244,7 @@ int runScript(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
   GameSetup setup;
   setup.levels = pack.levels;
+  setup.chapters = pack.chapters;
   PlayOptions play;
   play.hints = HintSearch::Mode::now;  // the hint in the frame that asks, so the report is the same every run
   GameRun run(setup, dataDir, &out, play);

@@ -1,5 +1,6 @@
 #include "play/play_layer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <memory>
@@ -328,11 +329,27 @@ void PlayLayer::refreshControls() {
   if (link_->marksToggle && link_->marksToggle->targetGraphic)
     link_->marksToggle->targetGraphic->sprite = records_.colourMarks ? "marks-on" : "marks-off";
   const DataHolder* d = DataHolder::instance.get();
-  if (!link_->levelPanel || !link_->levelPanel->activeSelf() || !d) return;
+  const bool open = link_->levelPanel && link_->levelPanel->activeSelf() && d;
+  // The panel opens on the chapter of the level in play.
+  if (open && !panelOpen_) link_->levelPage = pageOf(link_->levelPages, d->levelID);
+  panelOpen_ = open;
+  if (!open) return;
+  const auto& pages = link_->levelPages;
+  const int page = std::clamp(link_->levelPage, 0, std::max(0, static_cast<int>(pages.size()) - 1));
+  const LevelPage shown = pages.empty() ? LevelPage{} : pages[static_cast<size_t>(page)];
+  if (link_->pageTitle)
+    link_->pageTitle->text = !shown.title.empty() ? shown.title
+                             : pages.size() > 1   ? std::to_string(shown.first + 1) + "–" + std::to_string(shown.first + shown.count)
+                                                  : std::string();
+  // Turning on shows only pages the player has reached.
+  if (pf::Button* b = link_->pagePrevious.get()) b->gameObject().setActive(page > 0);
+  if (pf::Button* b = link_->pageNext.get())
+    b->gameObject().setActive(page + 1 < static_cast<int>(pages.size()) && pages[static_cast<size_t>(page) + 1].first <= d->clearedLevels);
   for (size_t i = 0; i < link_->levelButtons.size(); ++i) {
     pf::Button* b = link_->levelButtons[i].get();
     if (!b) continue;
-    b->gameObject().setActive(static_cast<int>(i) <= d->clearedLevels);
+    const int at = static_cast<int>(i);
+    b->gameObject().setActive(at <= d->clearedLevels && at >= shown.first && at < shown.first + shown.count);
     b->interactable = static_cast<int>(i) != d->levelID;
     for (pf::Transform* c : b->transform().children())
       if (auto* t = c->gameObject().getComponent<pf::Text>()) {

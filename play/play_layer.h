@@ -77,6 +77,7 @@ class PlayLayer : public pf::Component, public PlayActions {
   void hideHint();
   void say(const std::string& labelKey);
   void refreshControls();
+  bool panelOpen_ = false;  // the level panel was open in the last refresh
   void applyMarks();
   int levelIndex() const;
   const LevelDesc* level() const;

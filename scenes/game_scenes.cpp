@@ -269,7 +269,7 @@ void buildGameScene(pf::World& world, const GameSetup& setup) {
   });
   ok.onClick.push_back([&chooser] { chooser.setActive(false); });
   selection.ok = &ok;
-  buildPlayPanels(w, ui, play, settings, chooser, static_cast<int>(setup.levels.size()));
+  buildPlayPanels(w, ui, play, settings, chooser, static_cast<int>(setup.levels.size()), setup.chapters);
 
   // Decorations, in one row: a front-end shows them in a low band of their own.
   auto& deco = node(w, "Decorations");
@@ -316,8 +316,31 @@ PlayLink& buildPlayBar(pf::World& w, pf::Transform& ui) {
   return link;
 }
 
+std::vector<LevelPage> levelPages(int levelCount, const std::vector<Chapter>& chapters) {
+  std::vector<LevelPage> pages;
+  auto add = [&](const std::string& title, int first, int end) {
+    for (int at = first; at < end; at += kLevelsPerPage) pages.push_back({title, at, std::min(kLevelsPerPage, end - at)});
+  };
+  int at = 0;
+  for (size_t c = 0; c < chapters.size(); ++c) {
+    const int first = std::clamp(static_cast<int>(chapters[c].first), at, levelCount);
+    const int end = c + 1 < chapters.size() ? std::clamp(static_cast<int>(chapters[c + 1].first), first, levelCount) : levelCount;
+    add({}, at, first);  // levels before a chapter, as a pack without chapters shows them
+    add(chapters[c].title, first, end);
+    at = end;
+  }
+  add({}, at, levelCount);
+  return pages;
+}
+
+int pageOf(const std::vector<LevelPage>& pages, int level) {
+  for (size_t p = 0; p < pages.size(); ++p)
+    if (level >= pages[p].first && level < pages[p].first + pages[p].count) return static_cast<int>(p);
+  return 0;
+}
+
 void buildPlayPanels(pf::World& w, pf::Transform& ui, PlayLink& link, pf::GameObject& settings,
-                     pf::GameObject& chooser, int levelCount) {
+                     pf::GameObject& chooser, int levelCount, const std::vector<Chapter>& chapters) {
   const pf::Color panelColour{0.08f, 0.09f, 0.12f, 0.96f};
   PlayLink* l = &link;
 
@@ -333,13 +356,20 @@ void buildPlayPanels(pf::World& w, pf::Transform& ui, PlayLink& link, pf::GameOb
     chooser.setActive(true);
   });
 
-  // The levels reached, six to a row; the play layer shows and labels them.
+  // The levels reached, a chapter a page, six to a row; the play layer shows the page in view
+  // and labels its levels.
   auto& panel = node(w, "Level Panel", &ui);
   panelBackground(panel, panelColour);
   label(w, panel.transform(), "Levels Title", "levels", {70, 860, 380, 70}, 40);
+  auto& chapterTitle = node(w, "Chapter Title", &panel.transform()).addComponent<pf::Text>();
+  chapterTitle.rect = {24, 790, 492, 50};
+  chapterTitle.fontSize = 30;
+  link.pageTitle = &chapterTitle;
+  link.levelPages = levelPages(levelCount, chapters);
   for (int i = 0; i < levelCount; ++i) {
-    const int row = i / 6, col = i % 6;
-    const pf::Rect r{24 + static_cast<float>(col) * 84, 780 - static_cast<float>(row % 11) * 68, 78, 60};
+    const int inPage = i - link.levelPages[static_cast<size_t>(pageOf(link.levelPages, i))].first;
+    const int row = inPage / kLevelsPerRow, col = inPage % kLevelsPerRow;
+    const pf::Rect r{24 + static_cast<float>(col) * 84, 714 - static_cast<float>(row) * 68, 78, 60};
     auto& b = button(w, panel.transform(), "Level " + std::to_string(i + 1), r, "level");
     auto& caption = node(w, "Level " + std::to_string(i + 1) + " Label", &b.transform()).addComponent<pf::Text>();
     caption.rect = r;
@@ -352,6 +382,15 @@ void buildPlayPanels(pf::World& w, pf::Transform& ui, PlayLink& link, pf::GameOb
   }
   auto& close = button(w, panel.transform(), "Levels Close", {450, 860, 70, 70}, "close");
   close.onClick.push_back([&panel] { panel.setActive(false); });
+  auto turn = [l](int by) {
+    return [l, by] { l->levelPage = std::clamp(l->levelPage + by, 0, static_cast<int>(l->levelPages.size()) - 1); };
+  };
+  auto& previous = button(w, panel.transform(), "Levels Previous", {24, 100, 80, 80}, "previous");
+  previous.onClick.push_back(turn(-1));
+  link.pagePrevious = &previous;
+  auto& nextPage = button(w, panel.transform(), "Levels Next", {436, 100, 80, 80}, "next");
+  nextPage.onClick.push_back(turn(+1));
+  link.pageNext = &nextPage;
   panel.setActive(false);
   link.levelPanel = &panel;
 

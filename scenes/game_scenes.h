@@ -17,6 +17,7 @@ inline constexpr float kScreenWidth = 540, kScreenHeight = 960;
 
 struct GameSetup {
   std::vector<LevelDesc> levels;
+  std::vector<Chapter> chapters;  // the pack's chapters (`first` indexes `levels`), if any
   // Level indices whose clearing may open the rating prompt.
   int rate1 = 6, rate2 = 20, rate3 = 39, rate4 = 54;
   // The daily puzzle behind the menu's Daily button; no button without it.

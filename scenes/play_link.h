@@ -3,10 +3,12 @@
 // them; the play layer above it does the work. It installs its actions on the scene's
 // PlayLink, so the buttons reach it without the scene knowing it.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/ui.h"
 #include "platform/world.h"
+#include "scenes/level_text.h"
 
 namespace tomeli {
 
@@ -20,6 +22,17 @@ class PlayActions {
   virtual void ToggleMarks() = 0;
 };
 
+// A page of the level panel: a chapter's levels under its title, or a run of levels of a pack
+// without chapters. A chapter longer than a page goes on over the next ones.
+struct LevelPage {
+  std::string title;  // the chapter's, or empty
+  int first = 0, count = 0;
+};
+constexpr int kLevelsPerRow = 6, kLevelsPerPage = 48;
+std::vector<LevelPage> levelPages(int levelCount, const std::vector<Chapter>& chapters);
+// The page that holds `level` (0 if none does).
+int pageOf(const std::vector<LevelPage>& pages, int level);
+
 class PlayLink : public pf::Component {
  public:
   PlayActions* actions = nullptr;  // none until a play layer is installed
@@ -28,6 +41,10 @@ class PlayLink : public pf::Component {
   pf::Ref<pf::Text> message;       // what a hint found, for a few seconds
   pf::Ref<pf::GameObject> levelPanel;
   std::vector<pf::Ref<pf::Button>> levelButtons;  // one a level, in order
+  std::vector<LevelPage> levelPages;
+  int levelPage = 0;                               // the page in view
+  pf::Ref<pf::Text> pageTitle;                     // the chapter of the page in view
+  pf::Ref<pf::Button> pagePrevious, pageNext;
   pf::Ref<pf::Button> marksToggle;
   pf::Ref<pf::GameObject> endPanel;
   pf::Ref<pf::Text> endText;
@@ -39,6 +56,6 @@ PlayLink& buildPlayBar(pf::World& w, pf::Transform& ui);
 // The level grid, the end of the pack, and in the settings the colour marks and a way back to
 // the language chooser.
 void buildPlayPanels(pf::World& w, pf::Transform& ui, PlayLink& link, pf::GameObject& settings,
-                     pf::GameObject& chooser, int levelCount);
+                     pf::GameObject& chooser, int levelCount, const std::vector<Chapter>& chapters = {});
 
 }  // namespace tomeli

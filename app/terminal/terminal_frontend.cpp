@@ -318,6 +318,7 @@ int playInTerminal(const std::vector<std::string>& args, std::ostream& /*out*/, 
 
   GameSetup setup;
   setup.levels = std::move(pack.levels);
+  setup.chapters = std::move(pack.chapters);
   setup.daily = std::make_shared<DailyGame>(dataDir, today(), true);
   GameDriver game(std::move(setup), dataDir);
   // The status line hears each event as it comes; none is kept.

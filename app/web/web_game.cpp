@@ -67,6 +67,7 @@ std::unique_ptr<WebGame> WebGame::open(WebStorage& storage, const std::string& c
   g->painter_ = std::make_unique<GlPainter>();
   GameSetup setup;
   setup.levels = pack.levels;
+  setup.chapters = pack.chapters;
   // No threads here: the day's puzzle is made a few milliseconds a frame.
   setup.daily = std::make_shared<DailyGame>(storage.folder(), today(), false);
   g->game_ = std::make_unique<GameRun>(setup, storage.folder(), nullptr);

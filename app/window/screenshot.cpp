@@ -117,6 +117,7 @@ bool paintList(int languageID, Shot& shot, std::string& error) {
 bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
   GameSetup setup;
   setup.levels = r.levels;
+  setup.chapters = r.chapters;
   if (setup.levels.empty()) {
     LevelPack pack = loadLevelPack();
     if (!pack.errors.empty() || pack.levels.empty()) {
@@ -124,6 +125,7 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
       return false;
     }
     setup.levels = pack.levels;
+    setup.chapters = pack.chapters;
   }
   const TempFolder folder("tomeli-shot");
   const std::string& dir = folder.path();
@@ -261,6 +263,7 @@ int screenshotCommand(const std::vector<std::string>& args, std::ostream& out, s
     for (const std::string& e : pack.errors) err << e << "\n";
     if (!pack.errors.empty() || pack.levels.empty()) return 1;
     r.levels = pack.levels;
+    r.chapters = pack.chapters;
     if (r.level >= static_cast<int>(r.levels.size()))
       return refuse("--level " + std::to_string(levelNumber) + ": there are " + std::to_string(r.levels.size()) +
                     " levels (1 to " + std::to_string(r.levels.size()) + ")");

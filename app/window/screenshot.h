@@ -23,6 +23,7 @@ struct ShotAction {
 struct ShotRequest {
   int width = 540, height = 960;
   std::vector<LevelDesc> levels;  // empty: the levels compiled in
+  std::vector<Chapter> chapters;  // of those levels, if any
   int level = 0;                  // the level on the board, from 0
   int language = 0;               // languageID
   bool chooser = false;           // first start: the language chooser is open

@@ -73,6 +73,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const WindowOptions& o, std::ostrea
 
   GameSetup setup;
   setup.levels = pack.levels;
+  setup.chapters = pack.chapters;
   setup.daily = std::make_shared<DailyGame>(dataDir, today(), true);
   g->game_ = std::make_unique<GameRun>(setup, dataDir, nullptr);
   g->view_.levels(&g->game_->setup().levels);

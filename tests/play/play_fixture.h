@@ -32,9 +32,10 @@ inline LevelDesc shippedLevel(const std::string& file) {
 class PlayedGame {
  public:
   // A game of `levels` saving into `dir`; hints are found inside the frame that asks.
-  PlayedGame(std::vector<LevelDesc> levels, const std::string& dir) {
+  PlayedGame(std::vector<LevelDesc> levels, const std::string& dir, std::vector<Chapter> chapters = {}) {
     GameSetup setup;
     setup.levels = std::move(levels);
+    setup.chapters = std::move(chapters);
     PlayOptions o;
     o.hints = HintSearch::Mode::now;
     run = std::make_unique<GameRun>(setup, dir, nullptr, o);

@@ -303,6 +303,67 @@ TEST(PlayLayer, LevelSelectOffersTheLevelsReachedWithTheirMarks) {
   EXPECT_EQ(g.data().levelID, 0) << "level 3 is not reached";
 }
 
+TEST(LevelPages, AChapterAPageAndALongOneRunsOn) {
+  struct Case {
+    int levels;
+    std::vector<Chapter> chapters;
+    std::vector<LevelPage> pages;
+  };
+  const Case cases[] = {
+      {100, {}, {{"", 0, 48}, {"", 48, 48}, {"", 96, 4}}},
+      {10, {{"One", 0}, {"Two", 4}}, {{"One", 0, 4}, {"Two", 4, 6}}},
+      {60, {{"One", 0}, {"Long", 2}}, {{"One", 0, 2}, {"Long", 2, 48}, {"Long", 50, 10}}},
+      {5, {{"Late", 3}}, {{"", 0, 3}, {"Late", 3, 2}}},  // levels before the first chapter
+  };
+  for (const Case& c : cases) {
+    const std::vector<LevelPage> pages = levelPages(c.levels, c.chapters);
+    ASSERT_EQ(pages.size(), c.pages.size()) << c.levels;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_EQ(pages[i].title, c.pages[i].title);
+      EXPECT_EQ(pages[i].first, c.pages[i].first);
+      EXPECT_EQ(pages[i].count, c.pages[i].count);
+    }
+  }
+}
+
+// With more levels than a page holds, the panel opens on the chapter of the level in play,
+// turns only to chapters reached, and never lays two levels on one spot.
+TEST(PlayLayer, LevelSelectShowsAChapterAPage) {
+  std::vector<LevelDesc> levels = shippedLevels();
+  levels.resize(5);
+  TempFolder dir;
+  PlayedGame g(levels, dir.path(), {{"Start", 0}, {"Then", 2}, {"Last", 4}});
+  for (const char* swipes : {"RU", "RD"}) {
+    for (const char* c = swipes; *c; ++c) g.swipe(*c);
+    g.run->wait(4);
+  }
+  ASSERT_EQ(g.data().levelID, 2);
+  ASSERT_TRUE(g.run->tap("Levels"));
+  g.run->step();
+  PlayLink* link = g.run->world().findOne<PlayLink>();
+  auto shown = [&] {
+    std::string s = link->pageTitle->text + ":";
+    for (size_t i = 0; i < link->levelButtons.size(); ++i)
+      if (link->levelButtons[i]->gameObject().activeSelf()) s += " " + std::to_string(i + 1);
+    return s;
+  };
+  EXPECT_EQ(shown(), "Then: 3");
+  EXPECT_TRUE(link->pagePrevious->gameObject().activeSelf());
+  EXPECT_FALSE(link->pageNext->gameObject().activeSelf()) << "the last chapter is not reached";
+  ASSERT_TRUE(g.run->tap("Levels Previous"));
+  g.run->step();
+  EXPECT_EQ(shown(), "Start: 1 2");
+  EXPECT_FALSE(link->pagePrevious->gameObject().activeSelf());
+  EXPECT_EQ(link->levelButtons[0]->gameObject().getComponent<pf::Image>()->rect.y,
+            link->levelButtons[2]->gameObject().getComponent<pf::Image>()->rect.y)
+      << "each chapter's first level on the page's first row";
+  ASSERT_TRUE(g.run->tap("Levels Close"));
+  g.run->step();
+  ASSERT_TRUE(g.run->tap("Levels"));
+  g.run->step();
+  EXPECT_EQ(shown(), "Then: 3") << "it opens again on the level in play";
+}
+
 TEST(PlayLayer, ClearingTheLastLevelShowsTheEndOfThePackBeforeTheFirstAgain) {
   std::vector<LevelDesc> two = shippedLevels();
   two.resize(2);
