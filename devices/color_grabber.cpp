@@ -8,7 +8,10 @@
 namespace tomeli {
 
 void ColorGrabber::onTouchBegin(pf::Collider& other) {
-  if (other.gameObject().tag == kBlockTag) holdingObject = &other.gameObject();
+  if (other.gameObject().tag == kBlockTag) {
+    holdingObject = &other.gameObject();
+    holdingSince = world().time();
+  }
   startRoutine(CheckBlockStay(), "CheckBlockStay");
 }
 
@@ -24,13 +27,19 @@ bool ColorGrabber::holdingACarriedBlock() const {
   return m && carriedByAnArm(world(), *m);
 }
 
+// The block on the changer has touched it for a whole stay check's wait (a frame's rounding
+// aside).
+bool ColorGrabber::holdingAStayingBlock() const {
+  return holdingObject && world().time() - holdingSince >= 0.2 - 1e-3;
+}
+
 pf::Routine ColorGrabber::CheckBlockStay() {
   co_await pf::seconds(0.2f);
   if (holdingACarriedBlock()) {
     while (holdingACarriedBlock()) co_await pf::nextFrame();
     co_await pf::seconds(0.2f);
   }
-  if (!holdingObject) co_return;
+  if (!holdingAStayingBlock()) co_return;
   auto* block = holdingObject->getComponent<Movement>();
   if (!block || carriedByAnArm(world(), *block)) co_return;
   pf::Color held = currentMaterial ? currentMaterial->color : pf::Color{};

@@ -1,6 +1,9 @@
 // A colour changer: a block that stays on it 0.2 s gives it the block's colour (the block's
 // own material, handed on, never copied), and its drops carry that colour to their paths.
 // A block an arm carries does not stay, also not while it swings past the changer's cell.
+// Every touch starts a stay check; a check gives the colour only of the block on the changer
+// that has touched it for the whole 0.2 s, so a block crossing while a check started by an
+// earlier one ends gives nothing.
 #pragma once
 #include <vector>
 
@@ -16,12 +19,17 @@ class ColorGrabber : public pf::Component {
 
  private:
   pf::Ref<pf::GameObject> holdingObject;
+  double holdingSince = 0;  // world time its touch began
 
  public:
   pf::MaterialPtr currentMaterial;
 
   pf::GameObject* holding() const { return holdingObject.get(); }
-  void setHolding(pf::GameObject* o) { holdingObject = o; }  // restoring a saved board
+  // Restoring a saved board at rest: the block on the changer has stayed there.
+  void setHolding(pf::GameObject* o) {
+    holdingObject = o;
+    holdingSince = -1e9;
+  }
 
  protected:
   void onTouchBegin(pf::Collider& other) override;
@@ -30,6 +38,7 @@ class ColorGrabber : public pf::Component {
  private:
   pf::Routine CheckBlockStay();
   bool holdingACarriedBlock() const;
+  bool holdingAStayingBlock() const;
   void ChangeColor();
 };
 

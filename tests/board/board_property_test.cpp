@@ -41,10 +41,19 @@ std::string joined(const std::vector<std::string>& lines) {
 std::string cellText(CellXZ c) { return "(" + std::to_string(c.first) + ", " + std::to_string(c.second) + ")"; }
 
 // What the devices do while a swipe plays out, frame by frame: no door holds a block that an
-// arm carries, and no changer takes the colour of a block an arm carries past it or off it.
+// arm carries, and a changer takes only the colour of a block that stays on it: one that
+// stands still on its cell, not one an arm carries past it or off it, nor one sliding across.
 class DeviceWatch {
  public:
   std::string check(const pf::World& w) {
+    std::map<const Movement*, pf::Vec3> was;
+    was.swap(lastAt_);
+    for (const Movement* m : w.findAll<Movement>()) lastAt_[m] = m->transform().position();
+    auto standsStill = [&](const Movement* m) {
+      auto it = was.find(m);
+      const pf::Vec3 now = m->transform().position();
+      return it != was.end() && it->second.x == now.x && it->second.y == now.y && it->second.z == now.z;
+    };
     for (const Movement* m : w.findAll<Movement>())
       if (heldByADoor(w, *m) && carriedByAnArm(w, *m))
         return "a door holds the block an arm carries at " + cellText(cellAt(m->transform().position()));
@@ -56,12 +65,20 @@ class DeviceWatch {
         if (m->myMesh && m->myMesh->sharedMaterial == g->currentMaterial && carriedByAnArm(w, *m))
           return "the changer at " + cellText(cellAt(g->transform().position())) +
                  " took the colour of the block an arm carries at " + cellText(cellAt(m->transform().position()));
+      bool stays = false;
+      for (const Movement* m : w.findAll<Movement>())
+        stays = stays || (m->myMesh && m->myMesh->sharedMaterial == g->currentMaterial &&
+                          cellAt(m->transform().position()) == cellAt(g->transform().position()) && standsStill(m));
+      if (!stays)
+        return "the changer at " + cellText(cellAt(g->transform().position())) +
+               " took the colour of a block that does not stand still on it";
     }
     return {};
   }
 
  private:
   std::map<const ColorGrabber*, pf::MaterialPtr> taken_;
+  std::map<const Movement*, pf::Vec3> lastAt_;
 };
 
 // Steps until the board is at rest, as Session::settle does, watching the devices every

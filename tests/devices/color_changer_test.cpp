@@ -170,6 +170,27 @@ TEST(ColorChanger, NoColourGiven) {
        "#R.2..#\n"
        "#######\n",
        true},
+      {"two blocks sliding across one behind the other",
+       "#########\n"
+       "#rr.1...#\n"
+       "##3######\n"
+       "#R.2....#\n"
+       "#########\n",
+       false},
+      {"two blocks sliding across with a gap",
+       "##########\n"
+       "#r..r1...#\n"
+       "##3#######\n"
+       "#R.2.....#\n"
+       "##########\n",
+       false},
+      {"two blocks sliding across with a wider gap",
+       "###########\n"
+       "#r...r1...#\n"
+       "##3########\n"
+       "#R.2......#\n"
+       "###########\n",
+       false},
       {"a block of the changer's own colour stays on it",
        "#######\n"
        "#b...1#\n"
@@ -186,7 +207,7 @@ TEST(ColorChanger, NoColourGiven) {
     const pf::MaterialPtr pathBefore = ch.drops.at(0)->colorPath->sharedMaterial;
     swipeAndSettle(*s, Directions::right);
     s->step(60);
-    ASSERT_EQ(ch.touches->begins.size(), 1u) << "the block did touch the changer";
+    ASSERT_GE(ch.touches->begins.size(), 1u) << "the block did touch the changer";
     if (k.leavesEarly) {
       ASSERT_EQ(ch.touches->ends.size(), 1u);
       EXPECT_LT(ch.touches->ends[0] - ch.touches->begins[0], 0.2);
