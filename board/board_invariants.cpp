@@ -8,6 +8,8 @@
 #include "board/controls.h"
 #include "board/game_manager.h"
 #include "board/movement.h"
+#include "board/target_point.h"
+#include "devices/landing.h"
 #include "devices/portal.h"
 #include "devices/rotator.h"
 #include "platform/render.h"
@@ -86,6 +88,29 @@ std::vector<std::string> boardAtRestViolations(const pf::World& world) {
     if (a->currentBlock) out.push_back("an arm still holds " + a->currentBlock->gameObject().name);
   for (const Portal* d : world.findAll<Portal>())
     if (d->teleportingNow() || d->holdingObject) out.push_back("a door still holds a block");
+  return out;
+}
+
+std::vector<std::string> clearViolations(const pf::World& world) {
+  std::vector<std::string> out;
+  const GameManager* game = world.findOne<GameManager>();
+  if (!(game && game->win)) return out;
+  for (const TargetPoint* t : world.findAll<TargetPoint>()) {
+    const CellXZ c = cellAt(t->transform().position());
+    std::string why = "no block of its colour on it";
+    for (const Movement* m : world.findAll<Movement>()) {
+      if (cellAt(m->transform().position()) != c || !pf::sameColor(m->myColor, t->myColor)) continue;
+      if (m->travelling()) why = "its block is still travelling";
+      else if (heldByADoor(world, *m)) why = "a door is sending its block away";
+      else if (carriedByAnArm(world, *m)) why = "an arm carries its block";
+      else {
+        why.clear();
+        break;
+      }
+    }
+    if (!why.empty())
+      out.push_back("the level is cleared, but the target at " + cellText(c) + " holds no block that stays: " + why);
+  }
   return out;
 }
 

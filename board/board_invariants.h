@@ -21,4 +21,10 @@ namespace tomeli {
 // (x, z). Call it once the board has come to rest; a won level is not asked to take input.
 std::vector<std::string> boardAtRestViolations(const pf::World& world);
 
+// A cleared level: every target holds a block of its colour that stays there, standing on
+// the target's cell, neither travelling, nor held by a door, nor carried by an arm. One line
+// for each target that does not; empty when the level is not cleared. Ask it in the frame
+// the clear is declared and again once the board has come to rest after it.
+std::vector<std::string> clearViolations(const pf::World& world);
+
 }  // namespace tomeli

@@ -4,6 +4,7 @@
 
 #include "board/movement.h"
 #include "board/target_point.h"
+#include "devices/landing.h"
 #include "feedback/audio_manager.h"
 #include "platform/render.h"
 #include "progress/data_holder.h"
@@ -33,6 +34,13 @@ void GameManager::CheckWin() {
 }
 
 void GameManager::CrossCheckWin() {
+  // A door may yet send a block off its target, or an arm carry it off: the count waits
+  // until where every block stands is settled, so that a clear never leaves a target
+  // empty. Nothing waits on a board without doors or arms.
+  if (blocksMayStillMove(world())) {
+    invoke("CrossCheckWin", 0, [this] { CrossCheckWin(); });
+    return;
+  }
   targetSetCount = CountSet();
   if (targetSetCount == static_cast<int>(targets.size())) LevelClear();
 }

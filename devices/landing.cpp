@@ -36,6 +36,24 @@ bool carriedByAnArm(const pf::World& w, const Movement& m) {
   return false;
 }
 
+bool blocksMayStillMove(const pf::World& w) {
+  bool devices = false;
+  for (const Portal* p : w.findAll<Portal>()) {
+    if (p->busy()) return true;
+    devices = true;
+  }
+  for (const RotatorArm* a : w.findAll<RotatorArm>()) {
+    if (a->currentBlock) return true;
+    devices = true;
+  }
+  for (const Rotator* r : w.findAll<Rotator>())
+    if (r->turning()) return true;
+  if (devices)
+    for (const Movement* m : w.findAll<Movement>())
+      if (m->travelling()) return true;
+  return false;
+}
+
 std::vector<Movement*> boundFor(const pf::World& w, CellXZ cell, const pf::GameObject* a, const pf::GameObject* b) {
   std::vector<Movement*> out;
   for (Movement* m : w.findAll<Movement>())

@@ -20,6 +20,11 @@ bool mayStandOn(const pf::World& w, const Movement& m, CellXZ cell);
 bool heldByADoor(const pf::World& w, const Movement& m);
 bool carriedByAnArm(const pf::World& w, const Movement& m);
 
+// Something under way may still move a block: a door holds or sends one, an arm carries one
+// or its rotator turns, or a block still slides on a board where it may yet touch a door or
+// an arm (which could then send or carry off a block that already rests).
+bool blocksMayStillMove(const pf::World& w);
+
 // The blocks, but `a` and `b`, that may stand on `cell` then.
 std::vector<Movement*> boundFor(const pf::World& w, CellXZ cell, const pf::GameObject* a = nullptr,
                                 const pf::GameObject* b = nullptr);

@@ -93,6 +93,13 @@ pf::Routine search(const LevelDesc& level, const BoardState* from, const SolveLi
     r.solution = swipes;
     return true;
   };
+  // A clear holds every target with a block that stays.
+  auto clearBroken = [&](const std::string& swipes) {
+    r.violations = clearViolations(s.world());
+    if (r.violations.empty()) return false;
+    r.solution = swipes;
+    return true;
+  };
   if (broken("")) co_return finish(SolveResult::Outcome::broken);
   Board board(s);
   if (!board.valid()) {
@@ -135,10 +142,12 @@ pf::Routine search(const LevelDesc& level, const BoardState* from, const SolveLi
       ++r.swipes;
       const bool rested = limits.playToIdle ? s.settle(60) : end.settle(60);
       if (end.won()) {
+        if (clearBroken(node.path + swipeChar(d))) co_return finish(SolveResult::Outcome::broken);
         // A clearing swipe may break the board too (a block that jumps onto its target): let
         // what still moves come to rest, well before the next level replaces this one.
         for (int f = 0; f < 40 && !movesDone(s); ++f) s.step();
-        if (broken(node.path + swipeChar(d))) co_return finish(SolveResult::Outcome::broken);
+        if (broken(node.path + swipeChar(d)) || clearBroken(node.path + swipeChar(d)))
+          co_return finish(SolveResult::Outcome::broken);
         if (r.solution.empty()) r.solution = node.path + swipeChar(d);
         if (!limits.wholeSpace) co_return finish(SolveResult::Outcome::solved);
         if (!movesDone(s)) {

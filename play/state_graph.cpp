@@ -68,6 +68,12 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
     auto v = boardAtRestViolations(session->world());
     if (!v.empty()) g.broken = (path.empty() ? "at start" : "after " + path) + ": " + v.front();
   };
+  // A clear holds every target with a block that stays.
+  auto checkClear = [&](const std::string& path) {
+    if (!limits.checkBoards || !g.broken.empty()) return;
+    auto v = clearViolations(session->world());
+    if (!v.empty()) g.broken = "after " + path + ": " + v.front();
+  };
   checkBoard("");
   std::vector<char> colours;  // palette letter by block
   for (auto& m : session->controls()->blocks) colours.push_back(paletteLetter(level, m->myColor, 0));
@@ -97,9 +103,11 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
       const bool rested = end->settle(60);
       const std::string path = paths[at] + swipeChar(kOrder[k]);
       if (session->won()) {
+        checkClear(path);
         // A clearing swipe may break the board too: let what still moves come to rest.
         for (int f = 0; f < 40 && !session->controls()->atRest(); ++f) session->step();
         checkBoard(path);
+        checkClear(path);
         g.next[at][static_cast<size_t>(k)] = StateGraph::kCleared;
         build();
         continue;

@@ -5,6 +5,7 @@
 
 #include "board/board_invariants.h"
 #include "board/controls.h"
+#include "board/game_manager.h"
 #include "board/movement.h"
 #include "board_text_fixture.h"
 
@@ -63,6 +64,24 @@ TEST(BoardInvariants, ABlockOnAPathOfItsOwnColourIsSound) {
 TEST(BoardInvariants, NoLevelNothingToCheck) {
   pf::World w;
   EXPECT_TRUE(boardAtRestViolations(w).empty());
+  EXPECT_TRUE(clearViolations(w).empty());
+}
+
+// The clear check asks nothing of a level still in play; on a cleared one it names each
+// target that no block of its colour holds.
+TEST(ClearInvariant, NamesATargetThatAClearedLevelLeavesWithoutItsBlock) {
+  auto s = testing_boards::play(kBoard, "legend:\n  1 = path b\n");
+  ASSERT_TRUE(s->settle());
+  EXPECT_EQ(clearViolations(s->world()), std::vector<std::string>{});
+  s->game()->win = true;
+  auto v = clearViolations(s->world());
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_NE(v[0].find("target at (4, 1) holds no block that stays: no block of its colour"), std::string::npos) << v[0];
+  block(*s, 1).transform().setPosition({4, 0, 1});  // blue is not its colour
+  EXPECT_EQ(clearViolations(s->world()).size(), 1u);
+  block(*s, 1).transform().setPosition({2, 0, 2});
+  block(*s, 0).transform().setPosition({4, 0, 1});
+  EXPECT_EQ(clearViolations(s->world()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Random boards played with random swipes on the real game: after every swipe has come to
-// rest the board keeps the invariants of a board at rest, and while it plays out the devices
+// rest the board keeps the invariants of a board at rest, while it plays out the devices
 // take only blocks that stay (no door a block an arm carries, no changer a colour swung
-// past it). Seeded: a failure prints its seed
-// and board, which then become a fixed case. By hand, TOMELI_PROPERTY_BOARDS and
-// TOMELI_PROPERTY_SEED run more boards or others, TOMELI_PROPERTY_FAILURES lists more
-// failures before it stops.
+// past it), and a clear leaves every target held by a block of its colour that stays.
+// Seeded: a failure prints its seed and board, which then become a fixed case. By hand,
+// TOMELI_PROPERTY_BOARDS and TOMELI_PROPERTY_SEED run more boards or others,
+// TOMELI_PROPERTY_FAILURES lists more failures before it stops.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -113,9 +113,14 @@ std::string playBoard(const testing_boards::RandomBoard& b, int swipes, int& pla
   DeviceWatch watch;
   for (int i = 0;; ++i) {
     if (auto broke = settleWatching(s, watch, 60); !broke.empty()) return broken(broke);
-    // A cleared level stops reading swipes at once; what still moves comes to rest well
-    // before the next level replaces it.
-    if (s.won()) s.step(150);
+    // A clear holds every target with a block that stays: as it is declared, and still
+    // once what moves has come to rest, well before the next level replaces it (a cleared
+    // level stops reading swipes at once).
+    if (s.won()) {
+      if (auto v = clearViolations(s.world()); !v.empty()) return broken("as the clear is declared:\n" + joined(v));
+      s.step(150);
+      if (auto v = clearViolations(s.world()); !v.empty()) return broken("once the clear is at rest:\n" + joined(v));
+    }
     if (auto v = boardAtRestViolations(s.world()); !v.empty()) return broken("\n" + joined(v));
     if (i == swipes || s.won()) return {};
     const Directions d = static_cast<Directions>(std::uniform_int_distribution<int>(0, 3)(rng));
