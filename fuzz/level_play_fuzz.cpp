@@ -38,7 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fprintf(stderr, "the board never came to rest\n");
       std::abort();
     }
-    if (s.won()) break;
+    if (s.won()) {
+      // A clear holds every target under a block of its colour that stays there.
+      for (const std::string& broken : tomeli::clearViolations(s.world())) {
+        std::fprintf(stderr, "%s\n", broken.c_str());
+        std::abort();
+      }
+      break;
+    }
     for (const std::string& broken : tomeli::boardAtRestViolations(s.world())) {
       std::fprintf(stderr, "%s\n", broken.c_str());
       std::abort();

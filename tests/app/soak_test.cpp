@@ -82,6 +82,8 @@ TEST(Soak, RandomSwipesOverEveryLevelKeepTheBoardSound) {
       ASSERT_TRUE(s.settle()) << "never came to rest after " << history(played);
       if (s.won()) {
         ++clears;
+        const auto unheld = clearViolations(s.world());
+        ASSERT_TRUE(unheld.empty()) << unheld.front() << " after " << history(played);
         const GameManager* cleared = s.game();
         for (int f = 0; f < 60 * 5 && s.game() == cleared; ++f) s.step();
         ASSERT_NE(s.game(), cleared) << "the cleared level was never built again";
