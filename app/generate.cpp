@@ -45,7 +45,8 @@ const char* kGenerateUsage =
     "                       [--rotators N] [--doors N] [--changers N]: that many (1 to 3) of the device,\n"
     "                       which joins the mix; [--cube]: a keyboard cube; [--targets-on-arms]\n"
     "                       [--max-luck PERCENT]: drop levels random swipes clear more often\n"
-    "                       [--uses doors,rotator,changer]: devices the shortest solution must use\n";
+    "                       [--uses doors,rotator,changer]: devices the shortest solution must use\n"
+    "                       [--obstacle-share MIN-MAX]: percent of the floor obstacles take (10-20)\n";
 
 const char* kDailyUsage = "usage: tomeli daily [--date YYYY-MM-DD] [--out FILE.lvl]\n";
 
@@ -74,6 +75,7 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
     else if (a == "--doors") ok = ok && parseNumber(v, 1, 3, x), o.doorPairs = static_cast<int>(x), counted[1] = true;
     else if (a == "--changers") ok = ok && parseNumber(v, 1, 3, x), o.changerCount = static_cast<int>(x), counted[2] = true;
     else if (a == "--max-luck") ok = ok && parseNumber(v, 0, 100, x), o.maxLuck = static_cast<double>(x) / 100.0;
+    else if (a == "--obstacle-share") ok = ok && parsePair(v, '-', 0, 60, x, y) && x <= y, o.obstacleShareMin = static_cast<int>(x), o.obstacleShareMax = static_cast<int>(y);
     else if (a == "--uses") ok = ok && parseDeviceList(v, o.mustUse, error);
     else if (a == "--blocks") ok = ok && parseNumber(v, 1, 12, x), o.blocks = static_cast<int>(x);
     else if (a == "--par") ok = ok && parsePair(v, '-', 1, 200, x, y) && x <= y, o.parMin = static_cast<int>(x), o.parMax = static_cast<int>(y);

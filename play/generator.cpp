@@ -189,7 +189,8 @@ Generator::Layout Generator::draw() {
   }
   for (int i = 0; i < o.blocks; ++i) take(kPalette[i % o.colours].letter);
   if (o.obstacles) {
-    const int cells = o.cols * o.rows, n = random_.rangeInt(cells / 10, cells / 5 + 1);
+    const int cells = o.cols * o.rows,
+              n = random_.rangeInt(cells * o.obstacleShareMin / 100, cells * o.obstacleShareMax / 100 + 1);
     for (int i = 0; i < n; ++i) take('#');
   }
   if (o.cube) {

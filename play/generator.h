@@ -36,6 +36,8 @@ struct GenerateOptions {
   bool cube = false;             // a keyboard cube on a free cell (it plays no part in swipes)
   bool targetsOnArms = false;    // targets may also lie on the cells the arms start on
   int cols = 6, rows = 6;  // the floor inside the drawn border
+  // The share of the floor, in percent, that obstacles take (drawn between the two).
+  int obstacleShareMin = 10, obstacleShareMax = 20;
   int colours = 2;         // 1 to 5
   int blocks = 3;          // each with a target of its colour; at least one of each colour
   int parMin = 8, parMax = 12;

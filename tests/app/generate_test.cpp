@@ -87,6 +87,7 @@ TEST(GenerateTest, RefusesBadOptions) {
       {{"--out", "/tmp/x", "--rotators", "4"}, "bad value for --rotators"},
       {{"--out", "/tmp/x", "--max-luck", "120"}, "bad value for --max-luck"},
       {{"--out", "/tmp/x", "--uses", "doors,lasers"}, "unknown device 'lasers'"},
+      {{"--out", "/tmp/x", "--obstacle-share", "40-20"}, "bad value for --obstacle-share"},
   };
   for (const Case& c : cases) {
     std::string err;

@@ -91,6 +91,8 @@ TEST(GeneratorTest, DeviceCountsCubeColoursAndTargetsOnArmsShowUpInEveryLevel) {
   cube.cube = true;
   five.colours = five.blocks = 5, five.cols = five.rows = 4;
   arms.rotators = arms.targetsOnArms = true;
+  GenerateOptions dense = base(37);
+  dense.obstacleShareMin = 40, dense.obstacleShareMax = 48;
   const Case cases[] = {
       {"two rotators", rotators, [](const LevelDesc& l) { EXPECT_EQ(count(l, PieceKind::rotator), 2); }},
       {"two changers", changers,
@@ -122,6 +124,14 @@ TEST(GeneratorTest, DeviceCountsCubeColoursAndTargetsOnArmsShowUpInEveryLevel) {
          int both = 0;
          for (const Cell& c : l.cells) both += c.has(PieceKind::arm) && c.has(PieceKind::target);
          EXPECT_GE(both, 1);
+       }},
+      {"dense obstacles", dense,
+       [](const LevelDesc& l) {
+         int inside = 0;
+         for (const Cell& c : l.cells)
+           inside += c.col > 0 && c.row > 0 && c.col < l.cols - 1 && c.row < l.rows - 1 && c.has(PieceKind::obstacle);
+         EXPECT_GE(inside, 10) << "40 to 48 % of 25 cells";
+         EXPECT_LE(inside, 12);
        }},
   };
   for (const Case& c : cases) {
