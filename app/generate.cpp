@@ -46,7 +46,8 @@ const char* kGenerateUsage =
     "                       which joins the mix; [--cube]: a keyboard cube; [--targets-on-arms]\n"
     "                       [--max-luck PERCENT]: drop levels random swipes clear more often\n"
     "                       [--uses doors,rotator,changer]: devices the shortest solution must use\n"
-    "                       [--obstacle-share MIN-MAX]: percent of the floor obstacles take (10-20)\n";
+    "                       [--obstacle-share MIN-MAX]: percent of the floor obstacles take (10-20)\n"
+    "                       [--every-device]: every rotator turns and every changer paints on it\n";
 
 const char* kDailyUsage = "usage: tomeli daily [--date YYYY-MM-DD] [--out FILE.lvl]\n";
 
@@ -63,8 +64,8 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
     long x = 0, y = 0;
     std::string error;
     bool ok = hasValue;
-    if (a == "--verbose" || a == "--cube" || a == "--targets-on-arms") {
-      (a == "--verbose" ? verbose : a == "--cube" ? o.cube : o.targetsOnArms) = true;
+    if (a == "--verbose" || a == "--cube" || a == "--targets-on-arms" || a == "--every-device") {
+      (a == "--verbose" ? verbose : a == "--cube" ? o.cube : a == "--targets-on-arms" ? o.targetsOnArms : o.everyDevice) = true;
       continue;
     }
     if (a == "--out") dir = v;
@@ -170,7 +171,8 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
       << o.parMin << "-" << o.parMax << ") in " << static_cast<long>(secs * 10) / 10.0 << " s: " << st.candidates
       << " boards mapped, " << st.proofs << " levels proved; dropped " << st.broken << " that break the board, "
       << st.tooLarge << " too large to map, " << st.tooSmall << " too small, " << st.tooShallow << " with nothing at that distance, " << st.twins
-      << " twins, " << st.tooLucky << " too easy by luck, " << st.devicesUnused << " whose solution leaves a device out\n";
+      << " twins, " << st.tooLucky << " too easy by luck, " << st.devicesUnused << " whose solution leaves a device out, " << st.spareDevices
+      << " with a spare rotator or changer\n";
   if (!st.lastBroken.empty()) {
     out << "last broken board " << st.lastBroken << "\n";
     if (verbose) err << st.lastBrokenText;

@@ -7,7 +7,11 @@
 #include <sstream>
 #include <utility>
 
+#include "board/controls.h"
+#include "devices/color_grabber.h"
+#include "devices/rotator.h"
 #include "play/canonical.h"
+#include "play/session.h"
 
 namespace tomeli {
 
@@ -94,6 +98,35 @@ bool parseDeviceList(const std::string& text, std::set<std::string>& devices, st
     devices.insert(name);
   }
   return true;
+}
+
+bool everyRotatorAndChangerActs(const LevelDesc& level, const std::string& swipes) {
+  Session s({level});
+  s.step();
+  s.settle();
+  const auto rotators = s.world().findAll<Rotator>();
+  const auto changers = s.world().findAll<ColorGrabber>();
+  auto colourOf = [](const ColorGrabber* g) { return g->currentMaterial ? g->currentMaterial->color : pf::Color{}; };
+  std::vector<bool> turned(rotators.size()), painted(changers.size());
+  for (char c : swipes) {
+    Directions d;
+    if (!swipeFromChar(c, d) || s.won()) break;
+    std::vector<pf::Quat> turns;
+    for (const Rotator* r : rotators) turns.push_back(r->target());
+    std::vector<pf::Color> held;
+    for (const ColorGrabber* g : changers) held.push_back(colourOf(g));
+    s.swipe(d);
+    // Stepped by hand rather than settled, so that the clear does not run on past the board.
+    for (int frame = 0; frame < 3600; ++frame) {
+      Controls* ctl = s.controls();
+      if (s.won() || (ctl && ctl->atRest() && s.world().idle())) break;
+      s.step();
+    }
+    for (size_t i = 0; i < rotators.size(); ++i) turned[i] = turned[i] || !(rotators[i]->target() == turns[i]);
+    for (size_t i = 0; i < changers.size(); ++i) painted[i] = painted[i] || !pf::sameColor(colourOf(changers[i]), held[i]);
+  }
+  return std::all_of(turned.begin(), turned.end(), [](bool b) { return b; }) &&
+         std::all_of(painted.begin(), painted.end(), [](bool b) { return b; });
 }
 
 Generator::Generator(GenerateOptions options, std::set<std::string> known)
@@ -342,6 +375,10 @@ bool Generator::attempt() {
       ++stats_.devicesUnused;
       return false;
     }
+  }
+  if (options_.everyDevice && !everyRotatorAndChangerActs(*level.level, d.solution)) {
+    ++stats_.spareDevices;
+    return false;
   }
   found_.text = text(finished, par);
   found_.level = *level.level;

@@ -48,6 +48,9 @@ struct GenerateOptions {
   // Devices that must act on the shortest solution ("doors", "rotator", "changer", as
   // devicesUsed names them); a level whose solution leaves one out is dropped.
   std::set<std::string> mustUse;
+  // Every rotator on the board turns and every changer takes a new colour on the shortest
+  // solution: none of them is a spare.
+  bool everyDevice = false;
   std::string titlePrefix = "Generated";  // titles read "Generated <seed>-<n>"
   std::string title;                      // or this one for every level, when given
 };
@@ -58,6 +61,9 @@ bool parsePieceMix(const std::string& text, GenerateOptions& options, std::strin
 // "obstacles paths doors" (or "plain"); counts above one and the cube are named too
 // ("rotators x2 changers x2 cube").
 std::string pieceMixName(const GenerateOptions& options);
+// Whether every rotator turns and every changer takes a new colour while `swipes` are played
+// from the start.
+bool everyRotatorAndChangerActs(const LevelDesc& level, const std::string& swipes);
 // Parses "doors,rotator,changer" into the devices a solution must use; false and `error`
 // on an unknown name.
 bool parseDeviceList(const std::string& text, std::set<std::string>& devices, std::string& error);
@@ -73,9 +79,9 @@ struct GeneratorStats {
   // many states or too few, reach no state at the range's distance, or make a twin; and
   // levels proved.
   size_t candidates = 0, broken = 0, tooLarge = 0, tooSmall = 0, tooShallow = 0, twins = 0, proofs = 0;
-  // Proved levels dropped because luck clears them too often, or their shortest solution
-  // leaves out a device it must use.
-  size_t tooLucky = 0, devicesUnused = 0;
+  // Proved levels dropped because luck clears them too often, their shortest solution
+  // leaves out a device it must use, or a rotator or changer of theirs is a spare.
+  size_t tooLucky = 0, devicesUnused = 0, spareDevices = 0;
   std::string lastBroken;      // what broke the last board dropped for it
   std::string lastBrokenText;  // and that board as a level file (a board mapped without
                                // targets carries one, laid on a free cell for the format)

@@ -2,6 +2,7 @@
 // twin of a level it was told of.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -10,6 +11,8 @@
 
 #include "play/canonical.h"
 #include "play/generator.h"
+#include "play/solver.h"
+#include "scenes/pack.h"
 
 namespace tomeli {
 namespace {
@@ -172,6 +175,40 @@ TEST(GeneratorTest, DropsLevelsLuckClearsAndLevelsWhoseSolutionLeavesADeviceOut)
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_GT(h.stats().devicesUnused, 0u);
   for (const GeneratedLevel& l : kept) EXPECT_EQ(devicesUsed(l.level, l.difficulty.solution), "doors changer") << l.text;
+}
+
+// Two hubs or two changers on a board are no richer when the solution leaves one of them
+// idle. Shipped levels of both kinds: Encore turns one of its two hubs and paints with one of
+// its two changers; the finale, Glassblower and High tide use all of theirs.
+TEST(GeneratorTest, TellsASpareRotatorOrChangerFromOnesThatAllAct) {
+  const std::pair<const char*, bool> cases[] = {
+      {"encore.lvl", false}, {"finale.lvl", true}, {"glassblower.lvl", true}, {"high-tide.lvl", true}};
+  const LevelPack pack = loadLevelPack();
+  for (const auto& [file, all] : cases) {
+    const auto it = std::find_if(pack.levels.begin(), pack.levels.end(),
+                                 [&](const LevelDesc& l) { return l.file.ends_with(std::string("/") + file); });
+    ASSERT_NE(it, pack.levels.end()) << file;
+    const LevelDesc& level = *it;
+    const SolveResult r = solveLevel(level);
+    ASSERT_EQ(r.outcome, SolveResult::Outcome::solved) << file;
+    EXPECT_EQ(everyRotatorAndChangerActs(level, r.solution), all) << file;
+  }
+  // And the generator keeps only levels whose hubs all turn.
+  GenerateOptions o = small(52);
+  o.parMin = 3;
+  o.rows = 4;
+  o.rotators = o.everyDevice = true;
+  o.rotatorCount = 2;
+  Generator g(o);
+  std::vector<GeneratedLevel> kept;
+  for (int tries = 0; tries < 3000 && kept.size() < 2; ++tries)
+    if (g.step(0)) kept.push_back(g.level());
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_GT(g.stats().spareDevices, 0u) << "a second hub is often left idle";
+  for (const GeneratedLevel& l : kept) {
+    EXPECT_EQ(count(l.level, PieceKind::rotator), 2) << l.text;
+    EXPECT_TRUE(everyRotatorAndChangerActs(l.level, l.difficulty.solution)) << l.text;
+  }
 }
 
 TEST(GeneratorTest, ReadsAPieceMix) {
