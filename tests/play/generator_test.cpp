@@ -178,20 +178,39 @@ TEST(GeneratorTest, DropsLevelsLuckClearsAndLevelsWhoseSolutionLeavesADeviceOut)
 }
 
 // Two hubs or two changers on a board are no richer when the solution leaves one of them
-// idle. Shipped levels of both kinds: Encore turns one of its two hubs and paints with one of
-// its two changers; the finale, Glassblower and High tide use all of theirs.
+// idle: a hub walled off from the only block is a spare, and so is it beside a hub that turns.
+// Shipped levels use all of theirs: the finale two hubs and two changers, Glassblower and
+// High tide two changers each.
 TEST(GeneratorTest, TellsASpareRotatorOrChangerFromOnesThatAllAct) {
-  const std::pair<const char*, bool> cases[] = {
-      {"encore.lvl", false}, {"finale.lvl", true}, {"glassblower.lvl", true}, {"high-tide.lvl", true}};
+  auto board = [](const std::string& rows) {
+    ParseResult r = parseLevel("title: Spare\npar: 1\nbase: #000000\nconnector: #ffffff\ncolor r: #ff0000\n"
+                               "legend:\n  1 = rotator cw\n  2 = arm 1\ngrid:\n" + rows, "spare.lvl");
+    EXPECT_TRUE(r.level) << rows;
+    return r.level ? *r.level : LevelDesc{};
+  };
+  struct Case {
+    const char* what;
+    LevelDesc level;
+    bool all;
+  };
   const LevelPack pack = loadLevelPack();
-  for (const auto& [file, all] : cases) {
+  auto shipped = [&](const char* file) {
     const auto it = std::find_if(pack.levels.begin(), pack.levels.end(),
                                  [&](const LevelDesc& l) { return l.file.ends_with(std::string("/") + file); });
-    ASSERT_NE(it, pack.levels.end()) << file;
-    const LevelDesc& level = *it;
-    const SolveResult r = solveLevel(level);
-    ASSERT_EQ(r.outcome, SolveResult::Outcome::solved) << file;
-    EXPECT_EQ(everyRotatorAndChangerActs(level, r.solution), all) << file;
+    EXPECT_NE(it, pack.levels.end()) << file;
+    return it != pack.levels.end() ? *it : LevelDesc{};
+  };
+  const Case cases[] = {
+      {"no device", board("#######\n#r...R#\n#######\n"), true},
+      {"a hub no block reaches", board("#######\n#r...R#\n#######\n#..2..#\n#..1..#\n#######\n"), false},
+      {"the finale", shipped("finale.lvl"), true},
+      {"Glassblower", shipped("glassblower.lvl"), true},
+      {"High tide", shipped("high-tide.lvl"), true},
+  };
+  for (const Case& c : cases) {
+    const SolveResult r = solveLevel(c.level);
+    ASSERT_EQ(r.outcome, SolveResult::Outcome::solved) << c.what;
+    EXPECT_EQ(everyRotatorAndChangerActs(c.level, r.solution), c.all) << c.what;
   }
   // And the generator keeps only levels whose hubs all turn.
   GenerateOptions o = small(52);
