@@ -41,7 +41,13 @@ const char* kGenerateUsage =
     "usage: tomeli generate --out DIR [--pieces obstacles,paths,doors,rotators,changers|plain]\n"
     "                       [--size COLSxROWS] [--colours N] [--blocks N] [--par MIN-MAX]\n"
     "                       [--seed N] [--count N] [--min-states N] [--max-states N]\n"
-    "                       [--attempts N] [--verbose: the last board that broke, to stderr]\n";
+    "                       [--attempts N] [--verbose: the last board that broke, to stderr]\n"
+    "                       [--rotators N] [--doors N] [--changers N]: that many (1 to 3) of the device,\n"
+    "                       which joins the mix; [--cube]: a keyboard cube; [--targets-on-arms]\n"
+    "                       [--max-luck PERCENT]: drop levels random swipes clear more often\n"
+    "                       [--uses doors,rotator,changer]: devices the shortest solution must use\n"
+    "                       [--obstacle-share MIN-MAX]: percent of the floor obstacles take (10-20)\n"
+    "                       [--every-device]: every rotator turns and every changer paints on it\n";
 
 const char* kDailyUsage = "usage: tomeli daily [--date YYYY-MM-DD] [--out FILE.lvl]\n";
 
@@ -50,6 +56,7 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
   std::string dir;
   long count = 1, attempts = 100000;
   bool verbose = false;
+  bool counted[3] = {};  // --rotators, --doors, --changers given: the device joins the mix
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
@@ -57,14 +64,20 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
     long x = 0, y = 0;
     std::string error;
     bool ok = hasValue;
-    if (a == "--verbose") {
-      verbose = true;
+    if (a == "--verbose" || a == "--cube" || a == "--targets-on-arms" || a == "--every-device") {
+      (a == "--verbose" ? verbose : a == "--cube" ? o.cube : a == "--targets-on-arms" ? o.targetsOnArms : o.everyDevice) = true;
       continue;
     }
     if (a == "--out") dir = v;
     else if (a == "--pieces") ok = ok && parsePieceMix(v, o, error);
     else if (a == "--size") ok = ok && parsePair(v, 'x', 3, kMaxGridSize - 2, x, y), o.cols = static_cast<int>(x), o.rows = static_cast<int>(y);
-    else if (a == "--colours" || a == "--colors") ok = ok && parseNumber(v, 1, 4, x), o.colours = static_cast<int>(x);
+    else if (a == "--colours" || a == "--colors") ok = ok && parseNumber(v, 1, 5, x), o.colours = static_cast<int>(x);
+    else if (a == "--rotators") ok = ok && parseNumber(v, 1, 3, x), o.rotatorCount = static_cast<int>(x), counted[0] = true;
+    else if (a == "--doors") ok = ok && parseNumber(v, 1, 3, x), o.doorPairs = static_cast<int>(x), counted[1] = true;
+    else if (a == "--changers") ok = ok && parseNumber(v, 1, 3, x), o.changerCount = static_cast<int>(x), counted[2] = true;
+    else if (a == "--max-luck") ok = ok && parseNumber(v, 0, 100, x), o.maxLuck = static_cast<double>(x) / 100.0;
+    else if (a == "--obstacle-share") ok = ok && parsePair(v, '-', 0, 60, x, y) && x <= y, o.obstacleShareMin = static_cast<int>(x), o.obstacleShareMax = static_cast<int>(y);
+    else if (a == "--uses") ok = ok && parseDeviceList(v, o.mustUse, error);
     else if (a == "--blocks") ok = ok && parseNumber(v, 1, 12, x), o.blocks = static_cast<int>(x);
     else if (a == "--par") ok = ok && parsePair(v, '-', 1, 200, x, y) && x <= y, o.parMin = static_cast<int>(x), o.parMax = static_cast<int>(y);
     else if (a == "--seed") ok = ok && parseNumber(v, 0, 2147483647, x), o.seed = static_cast<uint64_t>(x);
@@ -82,6 +95,9 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
     ++i;
   }
+  o.rotators = o.rotators || counted[0];
+  o.doors = o.doors || counted[1];
+  o.changers = o.changers || counted[2];
   if (dir.empty()) {
     err << "tomeli generate: needs --out DIR\n" << kGenerateUsage;
     return 2;
@@ -155,7 +171,8 @@ int generateCommand(const std::vector<std::string>& args, std::ostream& out, std
       << o.parMin << "-" << o.parMax << ") in " << static_cast<long>(secs * 10) / 10.0 << " s: " << st.candidates
       << " boards mapped, " << st.proofs << " levels proved; dropped " << st.broken << " that break the board, "
       << st.tooLarge << " too large to map, " << st.tooSmall << " too small, " << st.tooShallow << " with nothing at that distance, " << st.twins
-      << " twins\n";
+      << " twins, " << st.tooLucky << " too easy by luck, " << st.devicesUnused << " whose solution leaves a device out, " << st.spareDevices
+      << " with a spare rotator or changer\n";
   if (!st.lastBroken.empty()) {
     out << "last broken board " << st.lastBroken << "\n";
     if (verbose) err << st.lastBrokenText;

@@ -30,13 +30,27 @@ namespace tomeli {
 
 struct GenerateOptions {
   bool obstacles = true, paths = false, doors = false, rotators = false, changers = false;
+  // How many of each device a board gets when its piece is in the mix: rotator hubs (each
+  // with one or two arms), door pairs and changers (each painting a path of its own).
+  int rotatorCount = 1, doorPairs = 1, changerCount = 1;
+  bool cube = false;             // a keyboard cube on a free cell (it plays no part in swipes)
+  bool targetsOnArms = false;    // targets may also lie on the cells the arms start on
   int cols = 6, rows = 6;  // the floor inside the drawn border
-  int colours = 2;         // 1 to 4
+  // The share of the floor, in percent, that obstacles take (drawn between the two).
+  int obstacleShareMin = 10, obstacleShareMax = 20;
+  int colours = 2;         // 1 to 5
   int blocks = 3;          // each with a target of its colour; at least one of each colour
   int parMin = 8, parMax = 12;
   uint64_t seed = 1;
   size_t maxStates = 5000;  // a candidate with a larger graph is dropped unproved
   size_t minStates = 0;     // a level with fewer reachable states is dropped
+  double maxLuck = 1.0;     // a level that random swipes clear more often (Difficulty::randomClear) is dropped
+  // Devices that must act on the shortest solution ("doors", "rotator", "changer", as
+  // devicesUsed names them); a level whose solution leaves one out is dropped.
+  std::set<std::string> mustUse;
+  // Every rotator on the board turns and every changer takes a new colour on the shortest
+  // solution: none of them is a spare.
+  bool everyDevice = false;
   std::string titlePrefix = "Generated";  // titles read "Generated <seed>-<n>"
   std::string title;                      // or this one for every level, when given
 };
@@ -44,8 +58,15 @@ struct GenerateOptions {
 // Parses "obstacles,paths,doors" (also "plain": no obstacles) into the options; false and
 // `error` on an unknown name.
 bool parsePieceMix(const std::string& text, GenerateOptions& options, std::string& error);
-// "obstacles paths doors" (or "plain").
+// "obstacles paths doors" (or "plain"); counts above one and the cube are named too
+// ("rotators x2 changers x2 cube").
 std::string pieceMixName(const GenerateOptions& options);
+// Whether every rotator turns and every changer takes a new colour while `swipes` are played
+// from the start.
+bool everyRotatorAndChangerActs(const LevelDesc& level, const std::string& swipes);
+// Parses "doors,rotator,changer" into the devices a solution must use; false and `error`
+// on an unknown name.
+bool parseDeviceList(const std::string& text, std::set<std::string>& devices, std::string& error);
 
 struct GeneratedLevel {
   std::string text;  // the level file, par included
@@ -58,6 +79,9 @@ struct GeneratorStats {
   // many states or too few, reach no state at the range's distance, or make a twin; and
   // levels proved.
   size_t candidates = 0, broken = 0, tooLarge = 0, tooSmall = 0, tooShallow = 0, twins = 0, proofs = 0;
+  // Proved levels dropped because luck clears them too often, their shortest solution
+  // leaves out a device it must use, or a rotator or changer of theirs is a spare.
+  size_t tooLucky = 0, devicesUnused = 0, spareDevices = 0;
   std::string lastBroken;      // what broke the last board dropped for it
   std::string lastBrokenText;  // and that board as a level file (a board mapped without
                                // targets carries one, laid on a free cell for the format)

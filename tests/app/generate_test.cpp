@@ -54,6 +54,23 @@ TEST(GenerateTest, WritesLevelsThatCheckAcceptsAndTheSameBytesForTheSameSeed) {
   EXPECT_NE(cout.str().find("4 levels, 0 failing, 0 twins"), std::string::npos) << cout.str();
 }
 
+// The device counts join the mix whether they come before or after --pieces, and the
+// summary line names them.
+TEST(GenerateTest, DeviceCountsJoinTheMixInAnyOrder) {
+  TempFolder a, b;
+  std::string outA, outB;
+  const std::vector<std::string> common = {"--size", "5x5", "--blocks", "2", "--par", "3-6", "--seed", "5", "--cube"};
+  std::vector<std::string> first = {"--out", a.path(), "--changers", "2", "--pieces", "obstacles"};
+  std::vector<std::string> second = {"--out", b.path(), "--pieces", "obstacles", "--changers", "2"};
+  first.insert(first.end(), common.begin(), common.end());
+  second.insert(second.end(), common.begin(), common.end());
+  ASSERT_EQ(run(first, &outA), 0) << outA;
+  ASSERT_EQ(run(second, &outB), 0) << outB;
+  EXPECT_NE(outA.find("(obstacles changers changers x2 cube, par 3-6)"), std::string::npos) << outA;
+  EXPECT_EQ(slurp(a.path() + "/gen-5-1.lvl"), slurp(b.path() + "/gen-5-1.lvl"));
+  EXPECT_NE(slurp(a.path() + "/gen-5-1.lvl").find("= cube"), std::string::npos);
+}
+
 TEST(GenerateTest, RefusesBadOptions) {
   struct Case {
     std::vector<std::string> args;
@@ -66,6 +83,11 @@ TEST(GenerateTest, RefusesBadOptions) {
       {{"--out", "/tmp/x", "--size", "30x5"}, "bad value for --size"},
       {{"--out", "/tmp/x", "--colours", "3", "--blocks", "2"}, "at least --colours"},
       {{"--out", "/tmp/x", "--frobnicate"}, "unexpected argument"},
+      {{"--out", "/tmp/x", "--colours", "6", "--blocks", "6"}, "bad value for --colours"},
+      {{"--out", "/tmp/x", "--rotators", "4"}, "bad value for --rotators"},
+      {{"--out", "/tmp/x", "--max-luck", "120"}, "bad value for --max-luck"},
+      {{"--out", "/tmp/x", "--uses", "doors,lasers"}, "unknown device 'lasers'"},
+      {{"--out", "/tmp/x", "--obstacle-share", "40-20"}, "bad value for --obstacle-share"},
   };
   for (const Case& c : cases) {
     std::string err;
