@@ -95,7 +95,7 @@ std::string DailyGame::status() {
   std::string s = date_.text();
   if (!level()) return s + "  …";
   s += "  par " + std::to_string(level_->level.par);
-  const Records records = loadRecords(folder_, 0);
+  const Records records = loadRecords(folder_);
   if (auto it = records.daily.find(day()); it != records.daily.end())
     s += "  best " + std::to_string(it->second) + " " + dailyMark(it->second, level_->level.par);
   return s;

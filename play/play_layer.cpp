@@ -12,6 +12,7 @@
 #include "platform/render.h"
 #include "progress/data_holder.h"
 #include "progress/level_loader.h"
+#include "play/level_places.h"
 #include "play/session.h"
 #include "scenes/labels.h"
 #include "scenes/level_builder.h"
@@ -35,9 +36,61 @@ const char* handSprite(Directions d) {
 }
 }  // namespace
 
-void PlayLayer::start() {
+void PlayLayer::takeProgress() {
+  progressTaken_ = true;
   folder_ = world().services().persistentDataPath;
-  records_ = loadRecords(folder_, static_cast<int>(levels.size()));
+  RecordsFound found = RecordsFound::none;
+  records_ = loadRecords(folder_, &found);
+  DataHolder* d = DataHolder::instance.get();
+  if (!d) return;
+  // The records name the save's levels by file with every save, so that a reorder of the
+  // pack moves nothing that the player earned.
+  pf::Ref<PlayLayer> self = this;
+  d->beforeSave = [self](const SaveRecord& r) {
+    if (self) self->writeRecords(r.levelID, r.clearedLevels);
+  };
+  std::vector<std::string> files;
+  for (const LevelDesc& l : levels) files.push_back(recordName(l.file));
+  const SavePlaces saved{d->levelID, d->clearedLevels};
+  const PlacedProgress placed = placeProgress(saved, records_, found, files, legacyLevelFiles());
+  // Moved, or counted by the old order: saved at once, the records naming the levels from now on.
+  if (placed.byName && (placed.places != saved || found != RecordsFound::version2)) {
+    d->levelID = placed.places.levelID;
+    d->clearedLevels = placed.places.clearedLevels;
+    d->saveData();
+  }
+}
+
+void PlayLayer::writeRecords(int levelID, int clearedLevels) {
+  auto place = [this](int i) {
+    return i >= 0 && i < static_cast<int>(levels.size()) ? LevelPlace{recordName(levels[static_cast<size_t>(i)].file), i}
+                                                         : LevelPlace{};
+  };
+  records_.at = place(levelID);
+  records_.reached = place(clearedLevels);
+  saveRecords(folder_, records_);
+}
+
+void PlayLayer::writeRecords() {
+  const DataHolder* d = DataHolder::instance.get();
+  writeRecords(d ? d->levelID : -1, d ? d->clearedLevels : -1);
+}
+
+LevelRecord* PlayLayer::recordOf(int index) {
+  if (index < 0 || index >= static_cast<int>(levels.size())) return nullptr;
+  const std::string name = recordName(levels[static_cast<size_t>(index)].file);
+  return name.empty() ? nullptr : &records_.levels[name];
+}
+
+const LevelRecord* PlayLayer::recordOf(int index) const {
+  if (index < 0 || index >= static_cast<int>(levels.size())) return nullptr;
+  auto it = records_.levels.find(recordName(levels[static_cast<size_t>(index)].file));
+  return it == records_.levels.end() ? nullptr : &it->second;
+}
+
+void PlayLayer::start() {
+  // Before the loader builds the level, as addPlayScenes does; this only when it was not.
+  if (!progressTaken_) takeProgress();
   link_ = world().findOne<PlayLink>();
   if (link_) link_->actions = this;
   loader_ = world().findOne<LevelLoader>();
@@ -87,7 +140,7 @@ void PlayLayer::onLevelBuilt() {
   if (packDone_ && link_ && link_->endPanel) {
     // The last level was cleared and the pack wraps to the first: say so before it plays.
     int marks = 0;
-    for (const LevelRecord& r : records_.levels) marks += r.inPar ? 1 : 0;
+    for (int i = 0; i < static_cast<int>(levels.size()); ++i) marks += recordOf(i) && recordOf(i)->inPar ? 1 : 0;
     if (link_->endText)
       link_->endText->text = text("marks_earned") + ": " + std::to_string(marks) + " / " + std::to_string(levels.size());
     link_->endPanel->setActive(true);
@@ -177,17 +230,17 @@ void PlayLayer::onWin() {
     if (!daily || !daily->level()) return;
     int& best = records_.daily[daily->day()];
     if (best == 0 || swipes_ < best) best = swipes_;
-    saveRecords(folder_, records_);
+    writeRecords();
     return;
   }
   const int i = levelIndex();
   const LevelDesc* l = level();
   if (!l) return;
-  if (static_cast<size_t>(i) >= records_.levels.size()) records_.levels.resize(static_cast<size_t>(i) + 1);
-  LevelRecord& rec = records_.levels[static_cast<size_t>(i)];
-  if (rec.best == 0 || swipes_ < rec.best) rec.best = swipes_;
-  if (swipes_ <= l->par) rec.inPar = true;
-  saveRecords(folder_, records_);
+  if (LevelRecord* rec = recordOf(i)) {
+    if (rec->best == 0 || swipes_ < rec->best) rec->best = swipes_;
+    if (swipes_ <= l->par) rec->inPar = true;
+    writeRecords();
+  }
   if (i == static_cast<int>(levels.size()) - 1) packDone_ = true;
 }
 
@@ -301,7 +354,7 @@ void PlayLayer::SelectLevel(int index) {
 
 void PlayLayer::ToggleMarks() {
   records_.colourMarks = !records_.colourMarks;
-  saveRecords(folder_, records_);
+  writeRecords();
   applyMarks();
   refreshControls();
   lastAction_ = std::string("colour marks ") + (records_.colourMarks ? "on" : "off");
@@ -315,10 +368,9 @@ std::string PlayLayer::counterText() const {
   const int i = levelIndex();
   // The heading above the board names the level; the counter says the rest.
   std::string s = std::to_string(swipes_) + " / " + text("par") + " " + std::to_string(l->par);
-  if (static_cast<size_t>(i) < records_.levels.size()) {
-    const LevelRecord& r = records_.levels[static_cast<size_t>(i)];
-    if (r.inPar) s += "  ★";
-    if (r.best > 0) s += "  " + text("best") + " " + std::to_string(r.best);
+  if (const LevelRecord* r = recordOf(i)) {
+    if (r->inPar) s += "  ★";
+    if (r->best > 0) s += "  " + text("best") + " " + std::to_string(r->best);
   }
   return s;
 }
@@ -353,7 +405,8 @@ void PlayLayer::refreshControls() {
     b->interactable = static_cast<int>(i) != d->levelID;
     for (pf::Transform* c : b->transform().children())
       if (auto* t = c->gameObject().getComponent<pf::Text>()) {
-        const bool star = i < records_.levels.size() && records_.levels[i].inPar;
+        const LevelRecord* r = recordOf(at);
+        const bool star = r && r->inPar;
         t->text = std::to_string(i + 1) + (star ? "★" : "");
       }
   }
@@ -419,6 +472,8 @@ void addPlayScenes(pf::World& world, GameSetup setup, PlayOptions options) {
     layer.levels = shared->levels;
     layer.options = options;
     layer.daily = shared->daily;
+    // The save is loaded and the loader not yet started: the positions move first.
+    layer.takeProgress();
   });
 }
 

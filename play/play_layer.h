@@ -38,6 +38,12 @@ class PlayLayer : public pf::Component, public PlayActions {
   void SelectLevel(int index) override;
   void ToggleMarks() override;
 
+  // Reads the records and puts the save's positions back on the levels they stood for
+  // (play/level_places.h), saving once if they moved; from then on the records are written
+  // with every save. Runs once the scene is built and the save loaded, before the level loader
+  // starts.
+  void takeProgress();
+
   int swipes() const { return swipes_; }
   size_t undoDepth() const { return history_.size(); }
   // Undo reaches this many swipes back; older steps go, so a level played for hours stays
@@ -80,6 +86,12 @@ class PlayLayer : public pf::Component, public PlayActions {
   bool panelOpen_ = false;  // the level panel was open in the last refresh
   void applyMarks();
   int levelIndex() const;
+  // The record of the level at `index` in the pack, by its file; none for a nameless level.
+  LevelRecord* recordOf(int index);
+  const LevelRecord* recordOf(int index) const;
+  // The records, naming the save's level in play and highest level reached.
+  void writeRecords(int levelID, int clearedLevels);
+  void writeRecords();
   const LevelDesc* level() const;
 
   pf::Ref<LevelLoader> loader_;
@@ -99,6 +111,7 @@ class PlayLayer : public pf::Component, public PlayActions {
   double messageUntil_ = 0;
   std::string lastAction_;
   Records records_;
+  bool progressTaken_ = false;
   std::string folder_;
 };
 

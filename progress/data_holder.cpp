@@ -73,6 +73,7 @@ std::string DataHolder::takeNotice() {
 }
 
 void DataHolder::write(const SaveRecord& r) {
+  if (beforeSave) beforeSave(r);
   const std::string folder = world().services().persistentDataPath;
   lastRecord_ = r;
   lastSaveError_.clear();

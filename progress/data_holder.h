@@ -2,6 +2,7 @@
 // It loads the save file when it is created and writes it whole on pause, on quit, after
 // every level change and when a language is confirmed.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ class DataHolder : public pf::Component {
   // the label in the player's language.
   std::vector<std::string> notices;
   std::string takeNotice();
+
+  // Runs just before every write of the save `r`, whatever writes it: what must be written
+  // with the save goes here (the play layer's records, which name its levels by file).
+  std::function<void(const SaveRecord&)> beforeSave;
 
  protected:
   void onCreate() override;

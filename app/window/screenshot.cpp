@@ -15,6 +15,7 @@
 #include "app/window/png.h"
 #include "app/window/raster.h"
 #include "app/window/window_game.h"
+#include "play/records.h"
 #include "progress/data_holder.h"
 #include "progress/level_loader.h"
 #include "progress/save_file.h"
@@ -25,14 +26,18 @@ namespace tomeli::window {
 
 namespace {
 
-// A save file that puts the game where the shot wants it.
-bool seedSave(const std::string& dir, const ShotRequest& r) {
+// A save file that puts the game where the shot wants it, and the records that name its
+// level (a save with progress and no records would be counted by the old play order).
+bool seedSave(const std::string& dir, const ShotRequest& r, const std::vector<LevelDesc>& levels) {
   SaveRecord s;
   s.levelID = r.level;
   s.clearedLevels = r.level;
   s.languageID = r.language;
   s.languageDone = !r.chooser;
-  return writeFileAtomically(dir + "/pavroth_tomeli.dat", encodeSaveRecord(s));
+  Records records;
+  if (r.level >= 0 && static_cast<size_t>(r.level) < levels.size())
+    records.at = records.reached = {recordName(levels[static_cast<size_t>(r.level)].file), r.level};
+  return saveRecords(dir, records) && writeFileAtomically(dir + "/pavroth_tomeli.dat", encodeSaveRecord(s));
 }
 
 bool runActions(GameRun& run, const std::vector<ShotAction>& actions, std::string& error) {
@@ -129,7 +134,7 @@ bool takeScreenshot(const ShotRequest& r, Shot& shot, std::string& error) {
   }
   const TempFolder folder("tomeli-shot");
   const std::string& dir = folder.path();
-  if (dir.empty() || !seedSave(dir, r)) {
+  if (dir.empty() || !seedSave(dir, r, setup.levels)) {
     error = "cannot make a folder for the game's save";
     return false;
   }

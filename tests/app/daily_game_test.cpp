@@ -79,10 +79,10 @@ TEST_F(DailyGameTest, TheDailyButtonPlaysTheDaysLevelAndAClearComesBackToTheSame
   EXPECT_FALSE(loader().sideLevel());
   EXPECT_EQ(run_->levelOnBoard(), 0) << "the day's clear does not move the sequence on";
   EXPECT_EQ(DataHolder::instance->clearedLevels, 0);
-  const Records records = loadRecords(dir_.path(), 100);
+  const Records records = loadRecords(dir_.path());
   ASSERT_EQ(records.daily.count(kDay.text()), 1u);
   EXPECT_EQ(records.daily.at(kDay.text()), static_cast<int>(solution.size()));
-  for (const LevelRecord& r : records.levels) EXPECT_EQ(r.best, 0) << "no level of the pack took the day's clear";
+  for (const auto& [file, r] : records.levels) EXPECT_EQ(r.best, 0) << file << " took the day's clear";
   ASSERT_TRUE(run_->tap("Menu"));
   EXPECT_NE(daily().status->text.find("best " + std::to_string(solution.size()) + " ★★★"), std::string::npos)
       << daily().status->text;
@@ -97,7 +97,7 @@ TEST_F(DailyGameTest, LeavingTheDaysLevelUnclearedRecordsNothing) {
   ASSERT_TRUE(run_->tap("Next")) << "the way back is open even on the first level";
   EXPECT_FALSE(loader().sideLevel());
   EXPECT_EQ(run_->levelOnBoard(), 0);
-  EXPECT_EQ(loadRecords(dir_.path(), 100).daily.count(kDay.text()), 0u);
+  EXPECT_EQ(loadRecords(dir_.path()).daily.count(kDay.text()), 0u);
 }
 
 }  // namespace

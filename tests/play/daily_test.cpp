@@ -43,21 +43,20 @@ TEST(DailyTest, ReadsOnlyRealCalendarDays) {
 
 TEST(DailyTest, TheRecordsFileKeepsTheBestCountOfEachDay) {
   Records r;
-  r.levels.resize(3);
-  r.levels[1] = {7, true};
+  r.levels["pack.lvl"] = {7, true};
   r.daily["2026-12-24"] = 12;
   r.daily["2026-12-25"] = 9;
   const std::string text = formatRecords(r);
   EXPECT_NE(text.find("\ndaily 2026-12-24 best 12\n"), std::string::npos) << text;
   Records back;
-  ASSERT_TRUE(parseRecords(text, 3, back)) << text;
+  ASSERT_EQ(parseRecords(text, back), RecordsFound::version2) << text;
   EXPECT_EQ(back.daily, r.daily);
-  EXPECT_EQ(back.levels[1].best, 7);
+  EXPECT_EQ(back.levels["pack.lvl"].best, 7);
   // A daily line that is not whole spoils the file as any bad line does.
   for (const char* bad : {"daily 2026-12-24 best 0", "daily 26-12-24 best 4", "daily 2026-12-24 best 4 x",
                           "daily 2026-12-24 worst 4", "daily 2026-12-24 best 4\ndaily 2026-12-24 best 5"}) {
     Records spoiled;
-    EXPECT_FALSE(parseRecords("tomeli records 1\nmarks off\n" + std::string(bad) + "\n", 3, spoiled)) << bad;
+    EXPECT_EQ(parseRecords("tomeli records 2\nmarks off\n" + std::string(bad) + "\n", spoiled), RecordsFound::damaged) << bad;
     EXPECT_TRUE(spoiled.daily.empty());
   }
 }

@@ -11,7 +11,10 @@
 #include "play/board_state.h"
 #include "play/play_layer.h"
 #include "play/temp_folder.h"
+#include "play/records.h"
 #include "progress/data_holder.h"
+#include "progress/save_file.h"
+#include "progress/save_record.h"
 #include "scenes/pack.h"
 
 namespace tomeli {
@@ -27,6 +30,17 @@ inline LevelDesc shippedLevel(const std::string& file) {
     if (l.file == file || l.file.ends_with("/" + file)) return l;
   ADD_FAILURE() << "no level " << file;
   return {};
+}
+
+// `save` in `dir` with the records that name its levels in `levels`, as the game leaves
+// them (a save with progress and no records is counted by the old play order).
+inline void writeProgress(const std::string& dir, const std::vector<LevelDesc>& levels, const SaveRecord& save,
+                          Records records = {}) {
+  auto place = [&](int i) { return LevelPlace{recordName(levels.at(static_cast<size_t>(i)).file), i}; };
+  records.at = place(save.levelID);
+  records.reached = place(save.clearedLevels);
+  ASSERT_TRUE(saveRecords(dir, records));
+  ASSERT_TRUE(writeFileAtomically(dir + "/pavroth_tomeli.dat", encodeSaveRecord(save)));
 }
 
 class PlayedGame {

@@ -145,8 +145,8 @@ TEST(PlayLayer, CounterMarksAndBestCountsSurviveARestartOfTheGame) {
     g.swipe('U');
     g.run->wait(4);
     ASSERT_EQ(g.data().levelID, 1);
-    EXPECT_EQ(g.layer().records().levels[0].best, 4);
-    EXPECT_FALSE(g.layer().records().levels[0].inPar);
+    EXPECT_EQ(g.layer().records().levels.at("first.lvl").best, 4);
+    EXPECT_FALSE(g.layer().records().levels.at("first.lvl").inPar);
     g.play("select", 1);
     ASSERT_EQ(g.data().levelID, 0);
     EXPECT_EQ(g.layer().counterText(), "0 / par 2  best 4");
@@ -165,8 +165,8 @@ TEST(PlayLayer, CounterMarksAndBestCountsSurviveARestartOfTheGame) {
   ASSERT_EQ(g.data().levelID, 0);
   EXPECT_EQ(g.layer().counterText(), "0 / par 2  ★  best 2");
   EXPECT_TRUE(g.layer().records().colourMarks);
-  EXPECT_TRUE(g.layer().records().levels[0].inPar);
-  EXPECT_EQ(g.layer().records().levels[0].best, 2);
+  EXPECT_TRUE(g.layer().records().levels.at("first.lvl").inPar);
+  EXPECT_EQ(g.layer().records().levels.at("first.lvl").best, 2);
   // The marks are on: every block and target carries its colour's shape.
   g.run->step();
   for (Movement* m : g.run->world().findAll<Movement>()) {
@@ -257,9 +257,9 @@ TEST(PlayLayer, AHintFoundBesideTheGameLeavesItsProgressAndItsSoundsAlone) {
     saved.levelID = 5;
     saved.clearedLevels = 7;
     saved.languageDone = true;
-    ASSERT_TRUE(writeFileAtomically(dir.path() + "/pavroth_tomeli.dat", encodeSaveRecord(saved)));
     GameSetup setup;
     setup.levels = shippedLevels();
+    writeProgress(dir.path(), setup.levels, saved);
     PlayOptions o;
     o.hints = mode;
     GameRun run(setup, dir.path(), nullptr, o);
