@@ -36,18 +36,22 @@ const char* handSprite(Directions d) {
 }
 }  // namespace
 
-void PlayLayer::takeProgress() {
-  progressTaken_ = true;
+// Created after the state object, which has loaded the save by then, and before the loader
+// starts and builds the level: the positions move first.
+void PlayLayer::onCreate() {
   folder_ = world().services().persistentDataPath;
   RecordsFound found = RecordsFound::none;
   records_ = loadRecords(folder_, &found);
+  // A records file that cannot be read is not written over by every save, only by a record
+  // the player earns.
+  keepDamaged_ = found == RecordsFound::damaged;
   DataHolder* d = DataHolder::instance.get();
   if (!d) return;
   // The records name the save's levels by file with every save, so that a reorder of the
   // pack moves nothing that the player earned.
   pf::Ref<PlayLayer> self = this;
   d->beforeSave = [self](const SaveRecord& r) {
-    if (self) self->writeRecords(r.levelID, r.clearedLevels);
+    if (self && !self->keepDamaged_) self->writeRecords(r.levelID, r.clearedLevels);
   };
   std::vector<std::string> files;
   for (const LevelDesc& l : levels) files.push_back(recordName(l.file));
@@ -72,6 +76,7 @@ void PlayLayer::writeRecords(int levelID, int clearedLevels) {
 }
 
 void PlayLayer::writeRecords() {
+  keepDamaged_ = false;
   const DataHolder* d = DataHolder::instance.get();
   writeRecords(d ? d->levelID : -1, d ? d->clearedLevels : -1);
 }
@@ -89,8 +94,6 @@ const LevelRecord* PlayLayer::recordOf(int index) const {
 }
 
 void PlayLayer::start() {
-  // Before the loader builds the level, as addPlayScenes does; this only when it was not.
-  if (!progressTaken_) takeProgress();
   link_ = world().findOne<PlayLink>();
   if (link_) link_->actions = this;
   loader_ = world().findOne<LevelLoader>();
@@ -472,8 +475,6 @@ void addPlayScenes(pf::World& world, GameSetup setup, PlayOptions options) {
     layer.levels = shared->levels;
     layer.options = options;
     layer.daily = shared->daily;
-    // The save is loaded and the loader not yet started: the positions move first.
-    layer.takeProgress();
   });
 }
 

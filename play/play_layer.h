@@ -38,12 +38,6 @@ class PlayLayer : public pf::Component, public PlayActions {
   void SelectLevel(int index) override;
   void ToggleMarks() override;
 
-  // Reads the records and puts the save's positions back on the levels they stood for
-  // (play/level_places.h), saving once if they moved; from then on the records are written
-  // with every save. Runs once the scene is built and the save loaded, before the level loader
-  // starts.
-  void takeProgress();
-
   int swipes() const { return swipes_; }
   size_t undoDepth() const { return history_.size(); }
   // Undo reaches this many swipes back; older steps go, so a level played for hours stays
@@ -61,6 +55,10 @@ class PlayLayer : public pf::Component, public PlayActions {
   std::string counterText() const;
 
  protected:
+  // Reads the records and puts the save's positions back on the levels they stood for
+  // (play/level_places.h), saving once if they moved; from then on the records are written
+  // with every save.
+  void onCreate() override;
   void start() override;
   void update() override;
 
@@ -111,7 +109,7 @@ class PlayLayer : public pf::Component, public PlayActions {
   double messageUntil_ = 0;
   std::string lastAction_;
   Records records_;
-  bool progressTaken_ = false;
+  bool keepDamaged_ = false;  // the records file could not be read and nothing was earned since
   std::string folder_;
 };
 
