@@ -93,6 +93,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   parent_ = parent;
   countColliders(parent_, all, fixed);
   posesChanged();
+  object_->world().reshaped();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     setPosition(pos);
@@ -143,6 +144,7 @@ void GameObject::setActive(bool on) {
   posesChanged();
   bool before = activeInHierarchy();
   activeSelf_ = on;
+  world_->reshaped();
   bool after = activeInHierarchy();
   if (before != after) world_->hierarchyChanged(*this, after);
 }
