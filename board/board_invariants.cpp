@@ -1,5 +1,6 @@
 #include "board/board_invariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -29,15 +30,10 @@ std::string blockName(const Movement& m, size_t index) {
   return "block " + std::to_string(index) + " (" + m.gameObject().name + ")";
 }
 
-}  // namespace
-
-std::vector<std::string> boardAtRestViolations(const pf::World& world) {
+// The checks themselves, over any reading of the ground (closed, floor, path by cell).
+template <class Ground>
+std::vector<std::string> violationsOn(const pf::World& world, const Controls* controls, const Ground& ground) {
   std::vector<std::string> out;
-  const Controls* controls = world.findOne<Controls>();
-  if (!controls) return out;
-
-  const BoardGround ground(world);
-
   // The blocks neither appear nor vanish.
   std::vector<const Movement*> blocks;
   for (size_t i = 0; i < controls->blocks.size(); ++i) {
@@ -87,6 +83,84 @@ std::vector<std::string> boardAtRestViolations(const pf::World& world) {
   for (const Portal* d : world.findAll<Portal>())
     if (d->teleportingNow() || d->holdingObject) out.push_back("a door still holds a block");
   return out;
+}
+
+bool holds(const std::vector<CellXZ>& sorted, CellXZ c) { return std::binary_search(sorted.begin(), sorted.end(), c); }
+
+void sortCells(std::vector<CellXZ>& cells) {
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+}
+
+}  // namespace
+
+std::vector<std::string> boardAtRestViolations(const pf::World& world) {
+  const Controls* controls = world.findOne<Controls>();
+  if (!controls) return {};
+  return violationsOn(world, controls, BoardGround(world));
+}
+
+void BoardCheck::find() {
+  const pf::World& w = *world_;
+  floorTiles_.clear();
+  obstacles_.clear();
+  paths_.clear();
+  for (const pf::GameObject* f : w.findAllWithTag("Design"))
+    if (f->name.rfind("Floor ", 0) == 0) floorTiles_.push_back(f);
+  obstaclesFixed_ = true;
+  for (const pf::GameObject* o : w.findAllWithTag("BlockRay")) {
+    obstacles_.push_back(o);
+    obstaclesFixed_ = obstaclesFixed_ && o->transform().carriesColliders();
+  }
+  for (const pf::GameObject* p : w.findAllWithTag("ColorPath")) {
+    paths_.push_back(p);
+    obstaclesFixed_ = obstaclesFixed_ && p->transform().carriesColliders();
+  }
+  floorSeen_.clear();
+  shape_ = w.shape();
+  fixed_ = ~std::uint64_t{0};
+}
+
+std::vector<std::string> BoardCheck::violations() {
+  const pf::World& w = *world_;
+  const Controls* controls = w.findOne<Controls>();
+  if (!controls) return {};
+  if (shape_ != w.shape()) find();
+  // The floor tiles carry no collider: their cells are read each time, sorted only when they change.
+  bool floorMoved = floorSeen_.size() != floorTiles_.size();
+  floorSeen_.resize(floorTiles_.size());
+  for (size_t i = 0; i < floorTiles_.size(); ++i) {
+    const CellXZ c = cellAt(floorTiles_[i]->transform().localPosition);
+    floorMoved = floorMoved || floorSeen_[i] != c;
+    floorSeen_[i] = c;
+  }
+  if (floorMoved) {
+    floor_ = floorSeen_;
+    sortCells(floor_);
+  }
+  if (!obstaclesFixed_ || fixed_ != pf::fixedEpoch) {
+    closed_.clear();
+    for (const pf::GameObject* o : obstacles_) closed_.push_back(cellAt(o->transform().position()));
+    sortCells(closed_);
+    pathCells_.clear();
+    for (const pf::GameObject* p : paths_) pathCells_.push_back(cellAt(p->transform().position()));
+    fixed_ = pf::fixedEpoch;
+  }
+  // Changers repaint paths: their colours are read each time.
+  pathColours_.clear();
+  for (const pf::GameObject* p : paths_) pathColours_.push_back(pathColor(p->transform()));
+  struct Ground {
+    const BoardCheck& c;
+    bool closed(CellXZ x) const { return holds(c.closed_, x); }
+    bool floor(CellXZ x) const { return holds(c.floor_, x); }
+    const pf::Color* path(CellXZ x) const {
+      // The last path on a cell, as a later one takes the cell in BoardGround.
+      for (size_t i = c.pathCells_.size(); i-- > 0;)
+        if (c.pathCells_[i] == x) return &c.pathColours_[i];
+      return nullptr;
+    }
+  };
+  return violationsOn(w, controls, Ground{*this});
 }
 
 }  // namespace tomeli

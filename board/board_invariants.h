@@ -9,7 +9,9 @@
 // - the blocks of the level neither appear nor vanish;
 // - input open again: every block steady, no turn or send running.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/world.h"
@@ -20,5 +22,25 @@ namespace tomeli {
 // cell (3, 2)"); empty when the board is sound, or when no level is on it. Cells are world
 // (x, z). Call it once the board has come to rest; a won level is not asked to take input.
 std::vector<std::string> boardAtRestViolations(const pf::World& world);
+
+// The same check, kept for one level that is put through many rest states (the solver's
+// mapping): what it reads is found again only when the scene changes shape, the closed
+// cells only when a fixed collider moves, and nothing is allocated once it is warm. Gives
+// what boardAtRestViolations gives, line for line.
+class BoardCheck {
+ public:
+  explicit BoardCheck(const pf::World& world) : world_(&world) {}
+  std::vector<std::string> violations();
+
+ private:
+  void find();
+  const pf::World* world_;
+  unsigned long long shape_ = ~0ull;
+  std::uint64_t fixed_ = ~std::uint64_t{0};
+  std::vector<const pf::GameObject*> floorTiles_, obstacles_, paths_;
+  bool obstaclesFixed_ = false;  // each carries a collider, so its moves count as fixed ones
+  std::vector<std::pair<long, long>> floorSeen_, floor_, closed_, pathCells_;
+  std::vector<pf::Color> pathColours_;
+};
 
 }  // namespace tomeli

@@ -41,6 +41,9 @@ class Transform {
   // Turns by Euler degrees about its own axes, or about the world's.
   void rotate(Vec3 eulerDegrees, bool aboutWorldAxes = false);
 
+  // A collider lies on this object or below it: its pose moves what the physics sees.
+  bool carriesColliders() const { return collidersBelow_.all != 0; }
+
   Transform* parent() const { return parent_; }
   // Re-parents; keepWorldPose keeps the world position and rotation.
   void setParent(Transform* parent, bool keepWorldPose = true);

@@ -24,6 +24,10 @@ Tweens::Tween Tweens::make(Kind kind, Transform& t, Vec3 from, Vec3 to, Quat fro
 }
 
 void Tweens::add(Tween t) {
+  if (looksAtOnce && !t.done && !t.target->carriesColliders()) {
+    apply(t, 1.0f);
+    return;
+  }
   if (t.duration <= 0) {
     // Lands at once, still through the frame loop so callbacks keep their order.
     t.duration = 0;

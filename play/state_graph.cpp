@@ -38,13 +38,17 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   std::unique_ptr<Session> session;
   std::unique_ptr<Board> live;
   std::unique_ptr<SwipeEnd> end;
+  std::unique_ptr<BoardCheck> check;  // of the live game's world
   TempFolder scratch("tomeli-graph");  // one save folder for every build of the level
   auto build = [&] {
+    check.reset();
     end.reset();
     live.reset();
     session.reset();  // one game at a time: its single instances are class-wide
     session = std::make_unique<Session>(std::vector<LevelDesc>{level}, scratch.path());
     session->world().recorder().recording = false;  // nothing reads what the mapping played
+    // Nothing draws this world: a look lands at once rather than playing out over frames.
+    session->world().tweens().looksAtOnce = !limits.asDrawn;
     session->step();
     const bool rested = session->settle();
     live = std::make_unique<Board>(*session);
@@ -65,7 +69,13 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   }
   auto checkBoard = [&](const std::string& path) {
     if (!limits.checkBoards || !g.broken.empty()) return;
-    auto v = boardAtRestViolations(session->world());
+    std::vector<std::string> v;
+    if (limits.asDrawn) {
+      v = boardAtRestViolations(session->world());
+    } else {
+      if (!check) check = std::make_unique<BoardCheck>(session->world());
+      v = check->violations();
+    }
     if (!v.empty()) g.broken = (path.empty() ? "at start" : "after " + path) + ": " + v.front();
   };
   checkBoard("");
