@@ -28,10 +28,18 @@ Quat Transform::rotation() const {
   return r;
 }
 
+namespace {
+// Most transforms of a board are not turned: their rotation leaves a point where it is (up to
+// the sign of a zero, which no comparison sees), and skipping it is most of a pose's cost.
+bool unturned(const Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
+}  // namespace
+
 Vec3 Transform::transformPoint(Vec3 local) const {
   Vec3 p = local;
-  for (const Transform* t = this; t; t = t->parent_)
-    p = t->localPosition + t->localRotation * scaled(t->localScale, p);
+  for (const Transform* t = this; t; t = t->parent_) {
+    const Vec3 s = scaled(t->localScale, p);
+    p = t->localPosition + (unturned(t->localRotation) ? s : t->localRotation * s);
+  }
   return p;
 }
 
@@ -50,7 +58,7 @@ void Transform::worldPose(Vec3 local, Vec3& point, Quat& rotation, Vec3& scale) 
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
   Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
-  p = localRotation.inverse() * (p - localPosition);
+  p = unturned(localRotation) ? p - localPosition : localRotation.inverse() * (p - localPosition);
   auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
   return {div(p.x, localScale.x), div(p.y, localScale.y), div(p.z, localScale.z)};
 }

@@ -59,6 +59,7 @@ class Tweens {
     bool snapping = false;
     Done done;
   };
+  bool landsAtOnce(const Transform& t, const Done& done) const;
   static Tween make(Kind kind, Transform& t, Vec3 from, Vec3 to, Quat fromRotation, float duration);
   void add(Tween t);
   static float punchWave(float u, float duration, float vibrato, float elasticity);
