@@ -110,11 +110,11 @@ void BoardCheck::find() {
   obstaclesFixed_ = true;
   for (const pf::GameObject* o : w.findAllWithTag("BlockRay")) {
     obstacles_.push_back(o);
-    obstaclesFixed_ = obstaclesFixed_ && o->transform().carriesColliders();
+    obstaclesFixed_ = obstaclesFixed_ && o->transform().carriesFixedColliders();
   }
   for (const pf::GameObject* p : w.findAllWithTag("ColorPath")) {
     paths_.push_back(p);
-    obstaclesFixed_ = obstaclesFixed_ && p->transform().carriesColliders();
+    obstaclesFixed_ = obstaclesFixed_ && p->transform().carriesFixedColliders();
   }
   floorSeen_.clear();
   shape_ = w.shape();

@@ -38,7 +38,7 @@ class BoardCheck {
   unsigned long long shape_ = ~0ull;
   std::uint64_t fixed_ = ~std::uint64_t{0};
   std::vector<const pf::GameObject*> floorTiles_, obstacles_, paths_;
-  bool obstaclesFixed_ = false;  // each carries a collider, so its moves count as fixed ones
+  bool obstaclesFixed_ = false;  // each carries a fixed collider: its moves move the fixed count
   std::vector<std::pair<long, long>> floorSeen_, floor_, closed_, pathCells_;
   std::vector<pf::Color> pathColours_;
 };

@@ -149,7 +149,10 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::setActive(bool on) {
   if (activeSelf_ == on || destroyed()) return;
-  posesChanged();
+  // Only the colliders in the branch change for the physics: a charge marker switched on
+  // leaves the ray grid of the walls alone.
+  poseEpoch += transform_.collidersBelow_.all != 0;
+  fixedEpoch += transform_.collidersBelow_.fixed != 0;
   bool before = activeInHierarchy();
   activeSelf_ = on;
   world_->reshaped();

@@ -43,6 +43,8 @@ class Transform {
 
   // A collider lies on this object or below it: its pose moves what the physics sees.
   bool carriesColliders() const { return collidersBelow_.all != 0; }
+  // One of them has no Rigidbody: its pose moves the fixed count (pose_epoch.h).
+  bool carriesFixedColliders() const { return collidersBelow_.fixed != 0; }
 
   Transform* parent() const { return parent_; }
   // Re-parents; keepWorldPose keeps the world position and rotation.
