@@ -171,20 +171,34 @@ void Physics::raycastAll(Vec3 origin, Vec3 direction, float length, std::vector<
   }
 }
 
-void Physics::gather() const {
+void Physics::gather(bool keep) const {
   // Cheap flags first; the parent walk of the active test only for what can take part.
-  triggersNow_.clear();
   bodiesNow_.clear();
   bodyBoxes_.clear();
   // The volumes change only with what moves the fixed count (made, freed, flag flipped).
   if (triggersAt_ != fixedEpoch) {
     triggers_.clear();
+    triggersFixed_ = true;
     for (Collider* c : colliders_)
-      if (c->isTrigger) triggers_.push_back(c);
+      if (c->isTrigger) {
+        triggers_.push_back(c);
+        triggersFixed_ = triggersFixed_ && !c->isBody();
+      }
     triggersAt_ = fixedEpoch;
   }
-  for (Collider* c : triggers_)
-    if (c->isTrigger && c->enabled() && c->gameObject().activeInHierarchy()) triggersNow_.push_back(c);
+  // Which volumes take part, and where they are, changes only with the fixed count while
+  // none of them is a body: most frames move blocks alone.
+  const std::uint64_t at = triggersFixed_ ? fixedEpoch : poseEpoch;
+  if (!keep || triggersNowAt_ != at) {
+    triggersNow_.clear();
+    triggerBoxes_.clear();
+    for (Collider* c : triggers_)
+      if (c->isTrigger && c->enabled() && c->gameObject().activeInHierarchy()) {
+        triggersNow_.push_back(c);
+        triggerBoxes_.push_back(c->worldBox());
+      }
+    triggersNowAt_ = keep ? at : ~std::uint64_t{0};
+  }
   for (Collider* b : bodies_)
     if (b->enabled() && b->gameObject().activeInHierarchy()) {
       bodiesNow_.push_back(b);
@@ -193,7 +207,7 @@ void Physics::gather() const {
 }
 
 void Physics::overlappingByFullScan(std::vector<Pair>& out) const {
-  gather();
+  gather(false);
   out.clear();
   for (Collider* t : triggersNow_) {
     Collider::Box tb = t->worldBox();
@@ -204,7 +218,7 @@ void Physics::overlappingByFullScan(std::vector<Pair>& out) const {
 }
 
 void Physics::overlapping(std::vector<Pair>& out) const {
-  gather();
+  gather(true);
   out.clear();
   if (triggersNow_.empty()) return;
 
@@ -236,8 +250,9 @@ void Physics::overlapping(std::vector<Pair>& out) const {
   }
   for (size_t i = 0; i < sortable; ++i) sweepKeys_.push_back(bodyBoxes_[sweep_[i]].min.x);
 
-  for (Collider* t : triggersNow_) {
-    Collider::Box tb = t->worldBox();
+  for (size_t v = 0; v < triggersNow_.size(); ++v) {
+    Collider* t = triggersNow_[v];
+    const Collider::Box& tb = triggerBoxes_[v];
     // Only a body whose left edge lies in (t.min.x - widest, t.max.x) can overlap: a margin
     // on the low side covers rounding in the widths.
     const float from = tb.min.x - widest - 1e-3f;
