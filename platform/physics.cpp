@@ -271,13 +271,17 @@ void Physics::overlapping(std::vector<Pair>& out) const {
 }
 
 void Physics::overlapsNow(std::vector<Contact>& now) const {
+  overlappingChecked();
+  now.clear();
+  for (const Pair& p : pairs_) now.push_back({p.first, p.second});
+}
+
+void Physics::overlappingChecked() const {
   overlapping(pairs_);
   if (verifying()) {
     overlappingByFullScan(verifyPairs_);
     if (verifyPairs_ != pairs_) mismatch("the contact sweep");
   }
-  now.clear();
-  for (const Pair& p : pairs_) now.push_back({p.first, p.second});
 }
 
 void Physics::seedContacts(World&) { overlapsNow(contacts_); }
@@ -296,10 +300,18 @@ void Physics::step(World&) {
   }
   // Pairs with a switched-off or destroyed side are dropped without an end.
   std::erase_if(contacts_, [](const Contact& k) { return !k.trigger || !k.body || !usable(*k.trigger) || !usable(*k.body); });
-  std::vector<Contact>& now = now_;
-  overlapsNow(now);
+  overlappingChecked();
   passEpoch_ = poseEpoch;  // what the handlers change below makes the next pass run
   contactsEdited_ = false;
+  // The same pairs as before, in the same order (a block on its way between cells): nothing
+  // begins or ends, and the contacts stand as they are.
+  bool same = pairs_.size() == contacts_.size();
+  for (size_t i = 0; same && i < pairs_.size(); ++i)
+    same = contacts_[i].trigger.get() == pairs_[i].first && contacts_[i].body.get() == pairs_[i].second;
+  if (same) return;
+  std::vector<Contact>& now = now_;
+  now.clear();
+  for (const Pair& p : pairs_) now.push_back({p.first, p.second});
 
   auto has = [](const std::vector<Contact>& v, const Contact& k) {
     for (auto& x : v)

@@ -88,6 +88,7 @@ class Physics {
     Ref<Collider> body;
   };
   void overlapsNow(std::vector<Contact>& now) const;
+  void overlappingChecked() const;  // into pairs_, checked against the full scan when verifying
   // keep: take the volumes in play and their boxes from the last pass when nothing that
   // decides them changed; the full scan gathers afresh.
   void gather(bool keep) const;

@@ -142,9 +142,15 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
 GameObject::~GameObject() { life_->alive = false; }
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return life_->alive;
+  // Kept while the scene keeps its shape: only a switch, a re-parenting or a destruction,
+  // which all count in the shape, changes the answer.
+  const unsigned long long shape = world_->shape();
+  if (activeAt_ == shape) return active_;
+  bool on = life_->alive;
+  for (const Transform* t = &transform_; on && t; t = t->parent()) on = t->gameObject().activeSelf_;
+  activeAt_ = shape;
+  active_ = on;
+  return on;
 }
 
 void GameObject::setActive(bool on) {

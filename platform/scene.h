@@ -118,6 +118,8 @@ class GameObject {
   std::shared_ptr<Lifetime> life_ = std::make_shared<Lifetime>();
   std::vector<std::unique_ptr<Component>> components_;
   unsigned long long seq_ = 0;
+  mutable unsigned long long activeAt_ = ~0ull;  // the world's shape when active_ was found
+  mutable bool active_ = false;
 };
 
 template <class T>

@@ -23,7 +23,15 @@ namespace tomeli {
 
 namespace {
 constexpr Directions kOrder[] = {Directions::right, Directions::left, Directions::up, Directions::down};
+
+// One save folder a thread, emptied before each level it maps: making and removing a folder
+// for each cost more than mapping a small level.
+const TempFolder& emptyScratchFolder() {
+  static thread_local TempFolder folder("tomeli-graph");
+  folder.clear();
+  return folder;
 }
+}  // namespace
 
 StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -39,7 +47,7 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   std::unique_ptr<Board> live;
   std::unique_ptr<SwipeEnd> end;
   std::unique_ptr<BoardCheck> check;  // of the live game's world
-  TempFolder scratch("tomeli-graph");  // one save folder for every build of the level
+  const TempFolder& scratch = emptyScratchFolder();  // one save folder for every build of the level
   auto build = [&] {
     check.reset();
     end.reset();
@@ -211,7 +219,7 @@ Difficulty measureGraph(const StateGraph& g) {
 }
 
 std::string devicesUsed(const LevelDesc& level, const std::string& swipes) {
-  Session s({level});
+  Session s({level}, emptyScratchFolder().path());
   s.step();
   s.settle();
   bool doors = false, turned = false, painted = false;
