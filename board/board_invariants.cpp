@@ -102,22 +102,22 @@ std::vector<std::string> boardAtRestViolations(const pf::World& world) {
 
 void BoardCheck::find() {
   const pf::World& w = *world_;
-  floorTiles_.clear();
-  obstacles_.clear();
-  paths_.clear();
+  // Most changes of shape are a charge marker switched: the same pieces are found again,
+  // and what was read of them stands.
+  std::vector<const pf::GameObject*> floor, obstacles, paths;
   for (const pf::GameObject* f : w.findAllWithTag("Design"))
-    if (f->name.rfind("Floor ", 0) == 0) floorTiles_.push_back(f);
-  obstaclesFixed_ = true;
-  for (const pf::GameObject* o : w.findAllWithTag("BlockRay")) {
-    obstacles_.push_back(o);
-    obstaclesFixed_ = obstaclesFixed_ && o->transform().carriesFixedColliders();
-  }
-  for (const pf::GameObject* p : w.findAllWithTag("ColorPath")) {
-    paths_.push_back(p);
-    obstaclesFixed_ = obstaclesFixed_ && p->transform().carriesFixedColliders();
-  }
-  floorSeen_.clear();
+    if (f->name.rfind("Floor ", 0) == 0) floor.push_back(f);
+  for (const pf::GameObject* o : w.findAllWithTag("BlockRay")) obstacles.push_back(o);
+  for (const pf::GameObject* p : w.findAllWithTag("ColorPath")) paths.push_back(p);
   shape_ = w.shape();
+  obstaclesFixed_ = true;
+  for (const pf::GameObject* o : obstacles) obstaclesFixed_ = obstaclesFixed_ && o->transform().carriesFixedColliders();
+  for (const pf::GameObject* p : paths) obstaclesFixed_ = obstaclesFixed_ && p->transform().carriesFixedColliders();
+  if (floor == floorTiles_ && obstacles == obstacles_ && paths == paths_) return;
+  floorTiles_ = std::move(floor);
+  obstacles_ = std::move(obstacles);
+  paths_ = std::move(paths);
+  floorAt_.clear();
   fixed_ = ~std::uint64_t{0};
 }
 
@@ -126,16 +126,18 @@ std::vector<std::string> BoardCheck::violations() {
   const Controls* controls = w.findOne<Controls>();
   if (!controls) return {};
   if (shape_ != w.shape()) find();
-  // The floor tiles carry no collider: their cells are read each time, sorted only when they change.
-  bool floorMoved = floorSeen_.size() != floorTiles_.size();
-  floorSeen_.resize(floorTiles_.size());
+  // The floor tiles carry no collider, so no count follows them: they are read each time,
+  // their cells found again only when one has moved.
+  bool floorMoved = floorAt_.size() != floorTiles_.size();
+  floorAt_.resize(floorTiles_.size());
   for (size_t i = 0; i < floorTiles_.size(); ++i) {
-    const CellXZ c = cellAt(floorTiles_[i]->transform().localPosition);
-    floorMoved = floorMoved || floorSeen_[i] != c;
-    floorSeen_[i] = c;
+    const pf::Vec3 p = floorTiles_[i]->transform().localPosition;
+    floorMoved = floorMoved || !(floorAt_[i].x == p.x && floorAt_[i].y == p.y && floorAt_[i].z == p.z);
+    floorAt_[i] = p;
   }
   if (floorMoved) {
-    floor_ = floorSeen_;
+    floor_.clear();
+    for (const pf::Vec3& p : floorAt_) floor_.push_back(cellAt(p));
     sortCells(floor_);
   }
   if (!obstaclesFixed_ || fixed_ != pf::fixedEpoch) {

@@ -39,7 +39,8 @@ class BoardCheck {
   std::uint64_t fixed_ = ~std::uint64_t{0};
   std::vector<const pf::GameObject*> floorTiles_, obstacles_, paths_;
   bool obstaclesFixed_ = false;  // each carries a fixed collider: its moves move the fixed count
-  std::vector<std::pair<long, long>> floorSeen_, floor_, closed_, pathCells_;
+  std::vector<pf::Vec3> floorAt_;  // the floor tiles' places when last read
+  std::vector<std::pair<long, long>> floor_, closed_, pathCells_;
   std::vector<pf::Color> pathColours_;
 };
 

@@ -45,6 +45,24 @@ int Board::blockIndex(const void* o) const {
 
 BoardState Board::save() const {
   BoardState s;
+  saveInto(s);
+  return s;
+}
+
+void Board::saveInto(BoardState& s) const {
+  s.blocks.clear();
+  s.charged.clear();
+  s.paths.clear();
+  s.changers.clear();
+  s.changerHolding.clear();
+  s.rotations.clear();
+  s.targets.clear();
+  s.armed.clear();
+  s.targetSet.clear();
+  s.targetInside.resize(targets_.size());
+  s.doorBlock.clear();
+  s.doorFlags.clear();
+  s.cubes.clear();
   for (Movement* m : blocks_) {
     s.blocks.push_back(m->transform().position());
     s.charged.push_back(m->chargeDot && m->chargeDot->activeSelf());
@@ -59,19 +77,18 @@ BoardState Board::save() const {
     s.targets.push_back(r->target());
   }
   for (RotatorArm* a : arms_) s.armed.push_back(a->armed());
-  for (TargetPoint* t : targets_) {
-    s.targetSet.push_back(t->isSet);
-    std::vector<int> inside;
-    for (auto& m : t->blocksInside())
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    s.targetSet.push_back(targets_[i]->isSet);
+    std::vector<int>& inside = s.targetInside[i];
+    inside.clear();
+    for (auto& m : targets_[i]->blocksInside())
       if (m) inside.push_back(blockIndex(&m->gameObject()));
-    s.targetInside.push_back(std::move(inside));
   }
   for (Portal* d : doors_) {
     s.doorBlock.push_back(blockIndex(d->blockOnMe.get()));
     s.doorFlags.push_back(static_cast<uint8_t>(d->hasBlock | (d->ignore << 1)));
   }
   for (MoveCube* c : cubes_) s.cubes.push_back(c->transform().position());
-  return s;
 }
 
 void Board::restore(const BoardState& s) const {

@@ -108,6 +108,7 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   g.next.push_back({});
   g.depth.push_back(0);
 
+  BoardState child;  // where each swipe ends, kept only when new
   for (size_t at = 0; at < states.size(); ++at) {
     for (int k = 0; k < 4; ++k) {
       live->restore(states[at]);
@@ -126,7 +127,7 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
         g.note = "a swipe never came to rest after " + path;
         return finish(StateGraph::Outcome::gaveUp);
       }
-      BoardState child = live->save();
+      live->saveInto(child);
       auto [it, fresh] = ids.emplace(live->key(child), static_cast<int>(states.size()));
       g.next[at][static_cast<size_t>(k)] = it->second;
       if (!fresh) continue;
@@ -136,7 +137,7 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
       }
       checkBoard(path);
       keep(child);
-      states.push_back(std::move(child));
+      states.push_back(child);
       paths.push_back(path);
       g.next.push_back({});
       g.depth.push_back(g.depth[at] + 1);
