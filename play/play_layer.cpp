@@ -147,17 +147,12 @@ void PlayLayer::attach() {
   c->move.subscribe(this, "PlayLayer", [self] {
     if (self) self->onMove();
   });
-  // The board as the swipe found it, before the swipe readies the arms.
-  for (pf::Signal* s : {&c->rightSwipe, &c->leftSwipe, &c->upSwipe, &c->downSwipe})
-    s->subscribe(this, "PlayLayer", [self] {
-      if (self && self->board_) self->beforeSwipe_ = self->board_->save();
-    });
 }
 
 void PlayLayer::onMove() {
   if (!board_) return;
-  // The blocks have been told where to go but have not left: the board as the swipe found it.
-  remember({beforeSwipe_, swipes_});
+  // The blocks have been told where to go but have not left: the board as it was.
+  remember({board_->save(), swipes_});
   if (!haveInitial_) {
     initial_ = history_.back().state;
     haveInitial_ = true;

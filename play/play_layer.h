@@ -78,7 +78,6 @@ class PlayLayer : public pf::Component, public PlayActions {
   void say(const std::string& labelKey);
   void refreshControls();
   bool panelOpen_ = false;  // the level panel was open in the last refresh
-  BoardState beforeSwipe_;  // saved as each swipe begins
   void applyMarks();
   int levelIndex() const;
   const LevelDesc* level() const;

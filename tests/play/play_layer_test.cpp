@@ -27,7 +27,7 @@ namespace {
 
 // Shipped levels with every kind of piece: blocks that pack, doors (a block left standing on
 // the door it came out of), rotators after a turn, changers and the paths they recolour.
-const char* const kBoards[] = {"round-trip.lvl", "portal.lvl", "back-door.lvl", "hinge.lvl", "revolving-door.lvl",
+const char* const kBoards[] = {"round-trip.lvl", "portal.lvl", "back-door.lvl", "carousel.lvl", "revolving-door.lvl",
                                "changer.lvl", "second-coat.lvl", "finale.lvl"};
 
 TEST(PlayLayer, UndoAndRestartPutEveryPieceBackAndTheBoardPlaysOnAsBefore) {
@@ -39,14 +39,17 @@ TEST(PlayLayer, UndoAndRestartPutEveryPieceBackAndTheBoardPlaysOnAsBefore) {
     TempFolder dir;
     PlayedGame g({level}, dir.path());
     const std::string start = g.key();
-    // A wrong swipe that changes the board, taken back; then a restart with nothing to undo.
+    // A wrong swipe that moves a block, taken back to the board it found (a swipe that moved
+    // nothing may have readied the arms before it); then a restart with nothing to undo.
+    std::string found = start;
     for (char c : std::string("RLUD")) {
       if (c == solved.solution[0]) continue;
+      found = g.key();
       g.swipe(c);
-      if (g.key() != start) break;
+      if (g.layer().swipes() > 0) break;
     }
     g.play("undo");
-    ASSERT_EQ(g.key(), start);
+    ASSERT_EQ(g.key(), found);
     g.play("restart");
     ASSERT_EQ(g.key(), start);
     // The solution but its last swipe.
