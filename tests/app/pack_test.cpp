@@ -159,7 +159,9 @@ TEST(PackTest, DifficultyRisesThroughThePackInChapters) {
       least = std::min(least, levels[i].par);
       most = std::max(most, levels[i].par);
       // Past the first chapter only an opening is a first look of two or three swipes.
-      if (c > 0 && i > from) EXPECT_GE(levels[i].par, 4) << "level " << i + 1 << " " << levels[i].file;
+      if (c > 0 && i > from) {
+        EXPECT_GE(levels[i].par, 4) << "level " << i + 1 << " " << levels[i].file;
+      }
     }
     EXPECT_GE(least, floor) << pack.chapters[c].title;
     EXPECT_LT(levels[to - 1].par, most) << pack.chapters[c].title << " ends on its hardest level, with no rest after it";
