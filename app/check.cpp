@@ -1,6 +1,7 @@
 // tomeli solve and tomeli check.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iomanip>
 #include <iostream>
@@ -159,11 +160,19 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out, std::o
   // may reach a broken board by any swipes a player could make.
   const size_t n = pack.levels.size();
   std::vector<LevelReport> reports(n);
+  // Largest first, so that no big graph is left for one thread at the end: the longer the
+  // par, the larger the graph, and the pack grows harder towards its end.
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return pack.levels[a].par > pack.levels[b].par || (pack.levels[a].par == pack.levels[b].par && a > b);
+  });
   std::atomic<size_t> next{0}, done{0};
   std::mutex m;
   const bool tty = isatty(STDERR_FILENO);
   auto worker = [&] {
-    for (size_t i; (i = next++) < n;) {
+    for (size_t k; (k = next++) < n;) {
+      const size_t i = order[k];
       reports[i] = reportLevel(pack.levels[i]);
       ++done;
       if (tty) {

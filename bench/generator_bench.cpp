@@ -13,27 +13,33 @@ using namespace tomeli;
 
 const char* kMixes[] = {"obstacles", "paths", "doors", "changers", "rotators", "obstacles,paths,doors,changers"};
 
-void BM_Generate(benchmark::State& state) {
-  GenerateOptions o;
-  std::string error;
-  parsePieceMix(kMixes[state.range(0)], o, error);
+// Generates kLevels levels a seed, for as many seeds as the benchmark runs, and counts the
+// levels a minute and the boards drawn for each level kept.
+void generate(benchmark::State& state, GenerateOptions o, size_t maxBoards, const std::string& label) {
   o.parMin = 8;
   o.parMax = 12;
-  constexpr int kLevels = 5, kMaxBoards = 60;
+  constexpr int kLevels = 5;
   size_t levels = 0, boards = 0;
   uint64_t seed = 1;
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     o.seed = seed++;
     Generator g(o);
-    for (int found = 0; found < kLevels && g.stats().candidates < kMaxBoards;)
+    for (int found = 0; found < kLevels && g.stats().candidates < maxBoards;)
       if (g.step(0)) ++found, ++levels;
     boards += g.stats().candidates;
   }
-  state.SetLabel(pieceMixName(o));
+  state.SetLabel(label);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   state.counters["levels_per_min"] = static_cast<double>(levels) * 60.0 / seconds;
   state.counters["boards_per_level"] = levels ? static_cast<double>(boards) / static_cast<double>(levels) : 0.0;
+}
+
+void BM_Generate(benchmark::State& state) {
+  GenerateOptions o;
+  std::string error;
+  parsePieceMix(kMixes[state.range(0)], o, error);
+  generate(state, o, 60, pieceMixName(o));
 }
 BENCHMARK(BM_Generate)->DenseRange(0, 5)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
@@ -64,24 +70,9 @@ void BM_GenerateLate(benchmark::State& state) {
   o.blocks = m.blocks;
   o.targetsOnArms = m.targetsOnArms;
   if (m.useAll) o.mustUse = {"doors", "rotator", "changer"};
-  o.parMin = 8;
-  o.parMax = 12;
-  constexpr int kLevels = 5, kMaxBoards = 200;
-  size_t levels = 0, boards = 0;
-  uint64_t seed = 1;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    o.seed = seed++;
-    Generator g(o);
-    for (int found = 0; found < kLevels && g.stats().candidates < kMaxBoards;)
-      if (g.step(0)) ++found, ++levels;
-    boards += g.stats().candidates;
-  }
-  state.SetLabel(pieceMixName(o) + (m.colours > 2 ? ", " + std::to_string(m.colours) + " colours" : "") +
-                 (m.useAll ? ", every device used" : ""));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  state.counters["levels_per_min"] = static_cast<double>(levels) * 60.0 / seconds;
-  state.counters["boards_per_level"] = levels ? static_cast<double>(boards) / static_cast<double>(levels) : 0.0;
+  generate(state, o, 200,
+           pieceMixName(o) + (m.colours > 2 ? ", " + std::to_string(m.colours) + " colours" : "") +
+               (m.useAll ? ", every device used" : ""));
 }
 BENCHMARK(BM_GenerateLate)->DenseRange(0, 5)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

@@ -22,8 +22,11 @@ const LevelPack& pack() {
   return p;
 }
 
-void BM_HintFromStart(benchmark::State& state) {
-  const LevelDesc& level = pack().levels.at(static_cast<size_t>(state.range(0)));
+void BM_HintFromStart(benchmark::State& state, const char* file) {
+  const LevelDesc* found = &pack().levels.back();
+  for (const LevelDesc& l : pack().levels)
+    if (l.file.ends_with(std::string("/") + file)) found = &l;
+  const LevelDesc& level = *found;
   Session s({level});
   s.step();
   s.settle();
@@ -36,7 +39,8 @@ void BM_HintFromStart(benchmark::State& state) {
   }
   state.SetLabel(level.title);
 }
-BENCHMARK(BM_HintFromStart)->Arg(36)->Arg(59)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HintFromStart, changer, "junction.lvl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HintFromStart, finale, "finale.lvl")->Unit(benchmark::kMillisecond);
 
 // One slice of a hint where there is no thread: what it adds to a frame.
 void BM_HintSlice(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "board/board_invariants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -31,15 +32,10 @@ std::string blockName(const Movement& m, size_t index) {
   return "block " + std::to_string(index) + " (" + m.gameObject().name + ")";
 }
 
-}  // namespace
-
-std::vector<std::string> boardAtRestViolations(const pf::World& world) {
+// The checks themselves, over any reading of the ground (closed, floor, path by cell).
+template <class Ground>
+std::vector<std::string> violationsOn(const pf::World& world, const Controls* controls, const Ground& ground) {
   std::vector<std::string> out;
-  const Controls* controls = world.findOne<Controls>();
-  if (!controls) return out;
-
-  const BoardGround ground(world);
-
   // The blocks neither appear nor vanish.
   std::vector<const Movement*> blocks;
   for (size_t i = 0; i < controls->blocks.size(); ++i) {
@@ -89,6 +85,86 @@ std::vector<std::string> boardAtRestViolations(const pf::World& world) {
   for (const Portal* d : world.findAll<Portal>())
     if (d->teleportingNow() || d->holdingObject) out.push_back("a door still holds a block");
   return out;
+}
+
+bool holds(const std::vector<CellXZ>& sorted, CellXZ c) { return std::binary_search(sorted.begin(), sorted.end(), c); }
+
+void sortCells(std::vector<CellXZ>& cells) {
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+}
+
+}  // namespace
+
+std::vector<std::string> boardAtRestViolations(const pf::World& world) {
+  const Controls* controls = world.findOne<Controls>();
+  if (!controls) return {};
+  return violationsOn(world, controls, BoardGround(world));
+}
+
+void BoardCheck::find() {
+  const pf::World& w = *world_;
+  // Most changes of shape are a charge marker switched: the same pieces are found again,
+  // and what was read of them stands.
+  std::vector<const pf::GameObject*> floor, obstacles, paths;
+  for (const pf::GameObject* f : w.findAllWithTag("Design"))
+    if (f->name.rfind("Floor ", 0) == 0) floor.push_back(f);
+  for (const pf::GameObject* o : w.findAllWithTag("BlockRay")) obstacles.push_back(o);
+  for (const pf::GameObject* p : w.findAllWithTag("ColorPath")) paths.push_back(p);
+  shape_ = w.shape();
+  obstaclesFixed_ = true;
+  for (const pf::GameObject* o : obstacles) obstaclesFixed_ = obstaclesFixed_ && o->transform().carriesFixedColliders();
+  for (const pf::GameObject* p : paths) obstaclesFixed_ = obstaclesFixed_ && p->transform().carriesFixedColliders();
+  if (floor == floorTiles_ && obstacles == obstacles_ && paths == paths_) return;
+  floorTiles_ = std::move(floor);
+  obstacles_ = std::move(obstacles);
+  paths_ = std::move(paths);
+  floorAt_.clear();
+  fixed_ = ~std::uint64_t{0};
+}
+
+std::vector<std::string> BoardCheck::violations() {
+  const pf::World& w = *world_;
+  const Controls* controls = w.findOne<Controls>();
+  if (!controls) return {};
+  if (shape_ != w.shape()) find();
+  // The floor tiles carry no collider, so no count follows them: they are read each time,
+  // their cells found again only when one has moved.
+  bool floorMoved = floorAt_.size() != floorTiles_.size();
+  floorAt_.resize(floorTiles_.size());
+  for (size_t i = 0; i < floorTiles_.size(); ++i) {
+    const pf::Vec3 p = floorTiles_[i]->transform().localPosition;
+    floorMoved = floorMoved || !(floorAt_[i].x == p.x && floorAt_[i].y == p.y && floorAt_[i].z == p.z);
+    floorAt_[i] = p;
+  }
+  if (floorMoved) {
+    floor_.clear();
+    for (const pf::Vec3& p : floorAt_) floor_.push_back(cellAt(p));
+    sortCells(floor_);
+  }
+  if (!obstaclesFixed_ || fixed_ != pf::fixedEpoch) {
+    closed_.clear();
+    for (const pf::GameObject* o : obstacles_) closed_.push_back(cellAt(o->transform().position()));
+    sortCells(closed_);
+    pathCells_.clear();
+    for (const pf::GameObject* p : paths_) pathCells_.push_back(cellAt(p->transform().position()));
+    fixed_ = pf::fixedEpoch;
+  }
+  // Changers repaint paths: their colours are read each time.
+  pathColours_.clear();
+  for (const pf::GameObject* p : paths_) pathColours_.push_back(pathColor(p->transform()));
+  struct Ground {
+    const BoardCheck& c;
+    bool closed(CellXZ x) const { return holds(c.closed_, x); }
+    bool floor(CellXZ x) const { return holds(c.floor_, x); }
+    const pf::Color* path(CellXZ x) const {
+      // The last path on a cell, as a later one takes the cell in BoardGround.
+      for (size_t i = c.pathCells_.size(); i-- > 0;)
+        if (c.pathCells_[i] == x) return &c.pathColours_[i];
+      return nullptr;
+    }
+  };
+  return violationsOn(w, controls, Ground{*this});
 }
 
 std::vector<std::string> clearViolations(const pf::World& world) {

@@ -9,7 +9,9 @@
 // - the blocks of the level neither appear nor vanish;
 // - input open again: every block steady, no turn or send running.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/world.h"
@@ -26,5 +28,26 @@ std::vector<std::string> boardAtRestViolations(const pf::World& world);
 // for each target that does not; empty when the level is not cleared. Ask it in the frame
 // the clear is declared and again once the board has come to rest after it.
 std::vector<std::string> clearViolations(const pf::World& world);
+
+// The same check, kept for one level that is put through many rest states (the solver's
+// mapping): what it reads is found again only when the scene changes shape, the closed
+// cells only when a fixed collider moves, and nothing is allocated once it is warm. Gives
+// what boardAtRestViolations gives, line for line.
+class BoardCheck {
+ public:
+  explicit BoardCheck(const pf::World& world) : world_(&world) {}
+  std::vector<std::string> violations();
+
+ private:
+  void find();
+  const pf::World* world_;
+  unsigned long long shape_ = ~0ull;
+  std::uint64_t fixed_ = ~std::uint64_t{0};
+  std::vector<const pf::GameObject*> floorTiles_, obstacles_, paths_;
+  bool obstaclesFixed_ = false;  // each carries a fixed collider: its moves move the fixed count
+  std::vector<pf::Vec3> floorAt_;  // the floor tiles' places when last read
+  std::vector<std::pair<long, long>> floor_, closed_, pathCells_;
+  std::vector<pf::Color> pathColours_;
+};
 
 }  // namespace tomeli

@@ -54,11 +54,14 @@ void Controls::TouchSwipe() {
   currentSwipe = (secondPressPos - firstPressPos).normalized();
   x = std::fabs(currentSwipe.x);
   y = std::fabs(currentSwipe.y);
-  // Built in a kept buffer: a swipe allocates nothing for its log line.
-  static thread_local std::string line;
-  line.clear();
-  line.append("X: ").append(decimal(x)).append("   Y: ").append(decimal(y));
-  world().services().log(line);
+  // Built in a kept buffer: a swipe allocates nothing for its log line. Where nothing keeps
+  // the log (a solver's mapping), it is not built at all.
+  if (world().services().logging()) {
+    static thread_local std::string line;
+    line.clear();
+    line.append("X: ").append(decimal(x)).append("   Y: ").append(decimal(y));
+    world().services().log(line);
+  }
   if (x < y) {
     if (currentSwipe.y > 0 && y > 0.5f) return MoveUp();
     if (currentSwipe.y < 0 && y > 0.5f) return MoveDown();

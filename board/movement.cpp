@@ -233,6 +233,9 @@ void Movement::MovedEffect() {
 
 void Movement::Shake() {
   if (isShaking || !myBlock) return;
+  // The shake is a look, as a tween's punch is, and ends where it began: where nothing draws
+  // the world, it lands at once like one.
+  if (world().tweens().looksAtOnce) return;
   isShaking = true;
   originPosition = myBlock->localPosition;
   originRotation = myBlock->localRotation;

@@ -171,20 +171,34 @@ void Physics::raycastAll(Vec3 origin, Vec3 direction, float length, std::vector<
   }
 }
 
-void Physics::gather() const {
+void Physics::gather(bool keep) const {
   // Cheap flags first; the parent walk of the active test only for what can take part.
-  triggersNow_.clear();
   bodiesNow_.clear();
   bodyBoxes_.clear();
   // The volumes change only with what moves the fixed count (made, freed, flag flipped).
   if (triggersAt_ != fixedEpoch) {
     triggers_.clear();
+    triggersFixed_ = true;
     for (Collider* c : colliders_)
-      if (c->isTrigger) triggers_.push_back(c);
+      if (c->isTrigger) {
+        triggers_.push_back(c);
+        triggersFixed_ = triggersFixed_ && !c->isBody();
+      }
     triggersAt_ = fixedEpoch;
   }
-  for (Collider* c : triggers_)
-    if (c->isTrigger && c->enabled() && c->gameObject().activeInHierarchy()) triggersNow_.push_back(c);
+  // Which volumes take part, and where they are, changes only with the fixed count while
+  // none of them is a body: most frames move blocks alone.
+  const std::uint64_t at = triggersFixed_ ? fixedEpoch : poseEpoch;
+  if (!keep || triggersNowAt_ != at) {
+    triggersNow_.clear();
+    triggerBoxes_.clear();
+    for (Collider* c : triggers_)
+      if (c->isTrigger && c->enabled() && c->gameObject().activeInHierarchy()) {
+        triggersNow_.push_back(c);
+        triggerBoxes_.push_back(c->worldBox());
+      }
+    triggersNowAt_ = keep ? at : ~std::uint64_t{0};
+  }
   for (Collider* b : bodies_)
     if (b->enabled() && b->gameObject().activeInHierarchy()) {
       bodiesNow_.push_back(b);
@@ -193,7 +207,7 @@ void Physics::gather() const {
 }
 
 void Physics::overlappingByFullScan(std::vector<Pair>& out) const {
-  gather();
+  gather(false);
   out.clear();
   for (Collider* t : triggersNow_) {
     Collider::Box tb = t->worldBox();
@@ -204,7 +218,7 @@ void Physics::overlappingByFullScan(std::vector<Pair>& out) const {
 }
 
 void Physics::overlapping(std::vector<Pair>& out) const {
-  gather();
+  gather(true);
   out.clear();
   if (triggersNow_.empty()) return;
 
@@ -236,8 +250,9 @@ void Physics::overlapping(std::vector<Pair>& out) const {
   }
   for (size_t i = 0; i < sortable; ++i) sweepKeys_.push_back(bodyBoxes_[sweep_[i]].min.x);
 
-  for (Collider* t : triggersNow_) {
-    Collider::Box tb = t->worldBox();
+  for (size_t v = 0; v < triggersNow_.size(); ++v) {
+    Collider* t = triggersNow_[v];
+    const Collider::Box& tb = triggerBoxes_[v];
     // Only a body whose left edge lies in (t.min.x - widest, t.max.x) can overlap: a margin
     // on the low side covers rounding in the widths.
     const float from = tb.min.x - widest - 1e-3f;
@@ -256,13 +271,17 @@ void Physics::overlapping(std::vector<Pair>& out) const {
 }
 
 void Physics::overlapsNow(std::vector<Contact>& now) const {
+  overlappingChecked();
+  now.clear();
+  for (const Pair& p : pairs_) now.push_back({p.first, p.second});
+}
+
+void Physics::overlappingChecked() const {
   overlapping(pairs_);
   if (verifying()) {
     overlappingByFullScan(verifyPairs_);
     if (verifyPairs_ != pairs_) mismatch("the contact sweep");
   }
-  now.clear();
-  for (const Pair& p : pairs_) now.push_back({p.first, p.second});
 }
 
 void Physics::seedContacts(World&) { overlapsNow(contacts_); }
@@ -281,10 +300,18 @@ void Physics::step(World&) {
   }
   // Pairs with a switched-off or destroyed side are dropped without an end.
   std::erase_if(contacts_, [](const Contact& k) { return !k.trigger || !k.body || !usable(*k.trigger) || !usable(*k.body); });
-  std::vector<Contact>& now = now_;
-  overlapsNow(now);
+  overlappingChecked();
   passEpoch_ = poseEpoch;  // what the handlers change below makes the next pass run
   contactsEdited_ = false;
+  // The same pairs as before, in the same order (a block on its way between cells): nothing
+  // begins or ends, and the contacts stand as they are.
+  bool same = pairs_.size() == contacts_.size();
+  for (size_t i = 0; same && i < pairs_.size(); ++i)
+    same = contacts_[i].trigger.get() == pairs_[i].first && contacts_[i].body.get() == pairs_[i].second;
+  if (same) return;
+  std::vector<Contact>& now = now_;
+  now.clear();
+  for (const Pair& p : pairs_) now.push_back({p.first, p.second});
 
   auto has = [](const std::vector<Contact>& v, const Contact& k) {
     for (auto& x : v)

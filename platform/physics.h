@@ -88,12 +88,17 @@ class Physics {
     Ref<Collider> body;
   };
   void overlapsNow(std::vector<Contact>& now) const;
-  void gather() const;
+  void overlappingChecked() const;  // into pairs_, checked against the full scan when verifying
+  // keep: take the volumes in play and their boxes from the last pass when nothing that
+  // decides them changed; the full scan gathers afresh.
+  void gather(bool keep) const;
   std::vector<Contact> contacts_;
   std::vector<Collider*> colliders_, bodies_;
   // Scratch kept between frames, so a pass allocates nothing once warm.
   mutable std::vector<Collider*> triggers_, triggersNow_, bodiesNow_;  // volumes, and this pass's
-  mutable std::uint64_t triggersAt_ = ~std::uint64_t{0};
+  mutable std::uint64_t triggersAt_ = ~std::uint64_t{0}, triggersNowAt_ = ~std::uint64_t{0};
+  mutable bool triggersFixed_ = true;              // no volume is a body
+  mutable std::vector<Collider::Box> triggerBoxes_;  // of triggersNow_
   mutable std::vector<Collider::Box> bodyBoxes_;
   mutable std::vector<unsigned> sweep_, candidates_;  // bodies by left edge; a volume's finds
   mutable std::vector<float> sweepKeys_;

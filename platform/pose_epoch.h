@@ -6,6 +6,8 @@
 // a world lives on one.
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace pf {
@@ -38,6 +40,10 @@ class Tracked : public T {
   Tracked(const Tracked& o) : T(o) {}
   void watch(const ColliderCount* w) { watch_ = w; }
   Tracked& operator=(const T& v) {
+    // Writing the value it already holds moves nothing: a board put back where it stood
+    // leaves the grids built for it. Bit for bit, so that -0 for 0 still counts as a move.
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (std::memcmp(static_cast<const T*>(this), &v, sizeof(T)) == 0) return *this;
     T::operator=(v);
     if (!watch_) {
       posesChanged();

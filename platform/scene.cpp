@@ -28,10 +28,18 @@ Quat Transform::rotation() const {
   return r;
 }
 
+namespace {
+// Most transforms of a board are not turned: their rotation leaves a point where it is (up to
+// the sign of a zero, which no comparison sees), and skipping it is most of a pose's cost.
+bool unturned(const Quat& q) { return q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1; }
+}  // namespace
+
 Vec3 Transform::transformPoint(Vec3 local) const {
   Vec3 p = local;
-  for (const Transform* t = this; t; t = t->parent_)
-    p = t->localPosition + t->localRotation * scaled(t->localScale, p);
+  for (const Transform* t = this; t; t = t->parent_) {
+    const Vec3 s = scaled(t->localScale, p);
+    p = t->localPosition + (unturned(t->localRotation) ? s : t->localRotation * s);
+  }
   return p;
 }
 
@@ -50,7 +58,7 @@ void Transform::worldPose(Vec3 local, Vec3& point, Quat& rotation, Vec3& scale) 
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
   Vec3 p = parent_ ? parent_->inverseTransformPoint(world) : world;
-  p = localRotation.inverse() * (p - localPosition);
+  p = unturned(localRotation) ? p - localPosition : localRotation.inverse() * (p - localPosition);
   auto div = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
   return {div(p.x, localScale.x), div(p.y, localScale.y), div(p.z, localScale.z)};
 }
@@ -93,6 +101,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
   parent_ = parent;
   countColliders(parent_, all, fixed);
   posesChanged();
+  object_->world().reshaped();
   if (parent_) parent_->children_.push_back(this);
   if (keepWorldPose) {
     setPosition(pos);
@@ -133,16 +142,26 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
 GameObject::~GameObject() { life_->alive = false; }
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return life_->alive;
+  // Kept while the scene keeps its shape: only a switch, a re-parenting or a destruction,
+  // which all count in the shape, changes the answer.
+  const unsigned long long shape = world_->shape();
+  if (activeAt_ == shape) return active_;
+  bool on = life_->alive;
+  for (const Transform* t = &transform_; on && t; t = t->parent()) on = t->gameObject().activeSelf_;
+  activeAt_ = shape;
+  active_ = on;
+  return on;
 }
 
 void GameObject::setActive(bool on) {
   if (activeSelf_ == on || destroyed()) return;
-  posesChanged();
+  // Only the colliders in the branch change for the physics: a charge marker switched on
+  // leaves the ray grid of the walls alone.
+  poseEpoch += transform_.collidersBelow_.all != 0;
+  fixedEpoch += transform_.collidersBelow_.fixed != 0;
   bool before = activeInHierarchy();
   activeSelf_ = on;
+  world_->reshaped();
   bool after = activeInHierarchy();
   if (before != after) world_->hierarchyChanged(*this, after);
 }

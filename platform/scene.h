@@ -41,6 +41,11 @@ class Transform {
   // Turns by Euler degrees about its own axes, or about the world's.
   void rotate(Vec3 eulerDegrees, bool aboutWorldAxes = false);
 
+  // A collider lies on this object or below it: its pose moves what the physics sees.
+  bool carriesColliders() const { return collidersBelow_.all != 0; }
+  // One of them has no Rigidbody: its pose moves the fixed count (pose_epoch.h).
+  bool carriesFixedColliders() const { return collidersBelow_.fixed != 0; }
+
   Transform* parent() const { return parent_; }
   // Re-parents; keepWorldPose keeps the world position and rotation.
   void setParent(Transform* parent, bool keepWorldPose = true);
@@ -113,6 +118,8 @@ class GameObject {
   std::shared_ptr<Lifetime> life_ = std::make_shared<Lifetime>();
   std::vector<std::unique_ptr<Component>> components_;
   unsigned long long seq_ = 0;
+  mutable unsigned long long activeAt_ = ~0ull;  // the world's shape when active_ was found
+  mutable bool active_ = false;
 };
 
 template <class T>

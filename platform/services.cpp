@@ -52,6 +52,7 @@ void Services::setTargetFrameRate(int fps) {
   record("framerate", std::to_string(fps));
 }
 void Services::log(const std::string& line) { record("log", line); }
+bool Services::logging() const { return world_ && world_->recorder().recording; }
 
 }  // namespace pf
 

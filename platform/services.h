@@ -59,6 +59,9 @@ class Services {
   virtual void quit();
   virtual void setTargetFrameRate(int fps);
   virtual void log(const std::string& line);
+  // A log line goes somewhere: the headless services keep one only while the recorder
+  // records, so a caller may leave it unbuilt. A log() that writes elsewhere says true here.
+  virtual bool logging() const;
   virtual bool fileExists(const std::string& path) const;
 
   int targetFrameRate() const { return targetFrameRate_; }

@@ -31,8 +31,17 @@ void Tweens::add(Tween t) {
   tweens_.push_back(std::move(t));
 }
 
+bool Tweens::landsAtOnce(const Transform& t, const Done& done) const {
+  return looksAtOnce && !done && !t.carriesColliders();
+}
+
+// Landing at once, each kind writes what its last frame writes: a punch its start.
 void Tweens::punchPosition(Transform& t, Vec3 punch, float duration, float vibrato, float elasticity, bool snapping,
                            Done done) {
+  if (landsAtOnce(t, done)) {
+    if (snapping) t.localPosition = roundVec(t.localPosition);
+    return;
+  }
   Tween w = make(Kind::punchPosition, t, t.localPosition, punch, {}, duration);
   w.vibrato = vibrato;
   w.elasticity = elasticity;
@@ -42,6 +51,7 @@ void Tweens::punchPosition(Transform& t, Vec3 punch, float duration, float vibra
 }
 
 void Tweens::punchScale(Transform& t, Vec3 punch, float duration, float vibrato, float elasticity, Done done) {
+  if (landsAtOnce(t, done)) return;
   Tween w = make(Kind::punchScale, t, t.localScale, punch, {}, duration);
   w.vibrato = vibrato;
   w.elasticity = elasticity;
@@ -51,6 +61,7 @@ void Tweens::punchScale(Transform& t, Vec3 punch, float duration, float vibrato,
 
 void Tweens::punchRotation(Transform& t, Vec3 punchDegrees, float duration, float vibrato, float elasticity,
                            Done done) {
+  if (landsAtOnce(t, done)) return;
   Tween w = make(Kind::punchRotation, t, {}, punchDegrees, t.localRotation, duration);
   w.vibrato = vibrato;
   w.elasticity = elasticity;
@@ -59,6 +70,10 @@ void Tweens::punchRotation(Transform& t, Vec3 punchDegrees, float duration, floa
 }
 
 void Tweens::localJump(Transform& t, Vec3 end, float power, int jumps, float duration, bool snapping, Done done) {
+  if (landsAtOnce(t, done)) {
+    t.localPosition = snapping ? roundVec(end) : end;
+    return;
+  }
   Tween w = make(Kind::jump, t, t.localPosition, end, {}, duration);
   w.power = power;
   w.jumps = jumps < 1 ? 1 : jumps;
@@ -68,12 +83,22 @@ void Tweens::localJump(Transform& t, Vec3 end, float power, int jumps, float dur
 }
 
 void Tweens::scaleTo(Transform& t, Vec3 end, float duration, Done done) {
+  if (landsAtOnce(t, done)) {
+    t.localScale = end;
+    return;
+  }
   Tween w = make(Kind::scale, t, t.localScale, end, {}, duration);
   w.done = std::move(done);
   add(std::move(w));
 }
 
 void Tweens::scaleXTo(Transform& t, float end, float duration, Done done) {
+  if (landsAtOnce(t, done)) {
+    Vec3 scale = t.localScale;
+    scale.x = end;
+    t.localScale = scale;
+    return;
+  }
   Tween w = make(Kind::scaleX, t, t.localScale, {end, 0, 0}, {}, duration);
   w.done = std::move(done);
   add(std::move(w));

@@ -30,6 +30,11 @@ class Tweens {
   void scaleTo(Transform& t, Vec3 end, float duration, Done done = {});
   void scaleXTo(Transform& t, float end, float duration, Done done = {});
 
+  // Where nothing draws the world (a solver's mapping), a tween that can only change how
+  // things look lands at once: one with no completion step, on a transform that carries no
+  // collider. Nothing the game decides reads such a transform's pose.
+  bool looksAtOnce = false;
+
   void step(float dt);
   size_t running() const;
   // Tweens of this transform still running.
@@ -54,6 +59,7 @@ class Tweens {
     bool snapping = false;
     Done done;
   };
+  bool landsAtOnce(const Transform& t, const Done& done) const;
   static Tween make(Kind kind, Transform& t, Vec3 from, Vec3 to, Quat fromRotation, float duration);
   void add(Tween t);
   static float punchWave(float u, float duration, float vibrato, float elasticity);

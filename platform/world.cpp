@@ -1,6 +1,9 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/ui.h"
 
@@ -36,6 +39,7 @@ World::~World() {
   // Routines first: their frames may hold references into components.
   routines_.clear();
   for (auto& o : objects_) o->life_->alive = false;
+  remembered();
   posesChanged();
 }
 
@@ -44,7 +48,25 @@ void World::setServices(std::unique_ptr<Services> s) {
   services_->world_ = this;
 }
 
+size_t World::nextTypeSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+// With TOMELI_VERIFY_SEARCHES set (the test suites set it), every search answered from its
+// list is checked against the full walk, and a difference stops the program.
+bool World::verifyingSearches() {
+  static const bool on = std::getenv("TOMELI_VERIFY_SEARCHES") != nullptr;
+  return on;
+}
+
+void World::searchMismatch() {
+  std::fprintf(stderr, "world: a search by type differs from the full walk\n");
+  std::abort();
+}
+
 GameObject& World::create(const std::string& name, Transform* parent) {
+  reshaped();
   objects_.push_back(std::make_unique<GameObject>(*this, name));
   GameObject& o = *objects_.back();
   o.seq_ = ++seq_;
@@ -84,6 +106,7 @@ void World::endBuild() {
 }
 
 void World::attached(Component& c) {
+  remembered();
   c.seq_ = ++seq_;
   // Body or not is settled here, once, not in every contact pass.
   GameObject& o = *c.object_;
@@ -167,6 +190,7 @@ void World::destroy(GameObject& object) {
     for (size_t i = 0; i < o->components_.size(); ++i)
       if (o->components_[i]->created_) o->components_[i]->onDestroy();
   for (GameObject* o : objs) o->life_->alive = false;
+  remembered();
   posesChanged();  // a hook above may have cast a ray while they were still alive
   for (auto& r : routines_)
     if (!r->object) kill(*r);

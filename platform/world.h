@@ -44,26 +44,25 @@ class World {
   // Gone at once, with its children: no search finds them after this call.
   void destroy(GameObject& object);
 
-  // Searches see active objects only, in creation order.
+  // Searches see active objects only, in creation order. A search by type is answered from
+  // a list kept for the type while the scene keeps its shape (no object made, destroyed,
+  // switched on or off or re-parented, no component added): the game's rules search every
+  // frame, and a walk with a cast of every component was most of a headless frame.
   template <class T>
   std::vector<T*> findAll() const {
+    const std::vector<void*>& found = listOf<T>();
     std::vector<T*> out;
-    for (auto& o : objects_) {
-      if (o->destroyed() || !o->activeInHierarchy()) continue;
-      for (auto& c : o->components())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    }
+    out.reserve(found.size());
+    for (void* t : found) out.push_back(static_cast<T*>(t));
     return out;
   }
   template <class T>
   T* findOne() const {
-    for (auto& o : objects_) {
-      if (o->destroyed() || !o->activeInHierarchy()) continue;
-      for (auto& c : o->components())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    }
-    return nullptr;
+    const std::vector<void*>& found = listOf<T>();
+    return found.empty() ? nullptr : static_cast<T*>(found.front());
   }
+  // Counts every change of the scene's shape (see findAll).
+  unsigned long long shape() const { return shape_; }
   std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
   GameObject* findByName(const std::string& name) const;  // active or not
   std::vector<GameObject*> roots() const;                 // live top-level objects
@@ -153,7 +152,66 @@ class World {
   void dropEndedRoutines();
   void kill(RoutineEntry& e);
 
+  // The searches' lists by type: slot numbers are handed out once a program, by type. The
+  // components of a type change only when a component is added or an object destroyed; which
+  // of them a search sees changes with every switch or re-parenting, which leaves the cast
+  // of each component alone.
+  struct TypeList {
+    unsigned long long members = 0, shape = 0;
+    bool filled = false;
+    std::vector<std::pair<void*, const GameObject*>> all;  // T* and its object, in search order
+    std::vector<void*> items;                             // those on active objects
+  };
+  static size_t nextTypeSlot();
+  template <class T>
+  static size_t typeSlot() {
+    static const size_t slot = nextTypeSlot();
+    return slot;
+  }
+  static bool verifyingSearches();
+  [[noreturn]] static void searchMismatch();
+  template <class T>
+  const std::vector<void*>& listOf() const {
+    const size_t slot = typeSlot<T>();
+    if (slot >= lists_.size()) lists_.resize(slot + 1);
+    TypeList& l = lists_[slot];
+    if (!l.filled || l.members != members_) {
+      l.all.clear();
+      for (auto& o : objects_) {
+        if (o->destroyed()) continue;
+        for (auto& c : o->components())
+          if (auto* t = dynamic_cast<T*>(c.get())) l.all.emplace_back(t, o.get());
+      }
+      l.members = members_;
+      l.filled = true;
+      l.shape = shape_ - 1;
+    }
+    if (l.shape != shape_) {
+      l.items.clear();
+      for (auto& [t, o] : l.all)
+        if (o->activeInHierarchy()) l.items.push_back(t);
+      l.shape = shape_;
+    } else if (verifyingSearches()) {
+      std::vector<void*> full;
+      for (auto& o : objects_) {
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components())
+          if (auto* t = dynamic_cast<T*>(c.get())) full.push_back(t);
+      }
+      if (full != l.items) searchMismatch();
+    }
+    return l.items;
+  }
+  // A component added or an object destroyed; an object switched or re-parented.
+  void remembered() {
+    ++members_;
+    ++shape_;
+  }
+  void reshaped() { ++shape_; }
+
   std::vector<std::unique_ptr<GameObject>> objects_;
+  unsigned long long members_ = 0, shape_ = 0;
+  mutable std::vector<TypeList> lists_;
   std::vector<std::unique_ptr<RoutineEntry>> routines_, spareRoutines_;
   std::vector<Component*> pending_;
   std::vector<Control*> controls_;

@@ -1,6 +1,7 @@
 #include "play/board_state.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "play/session.h"
@@ -44,6 +45,24 @@ int Board::blockIndex(const void* o) const {
 
 BoardState Board::save() const {
   BoardState s;
+  saveInto(s);
+  return s;
+}
+
+void Board::saveInto(BoardState& s) const {
+  s.blocks.clear();
+  s.charged.clear();
+  s.paths.clear();
+  s.changers.clear();
+  s.changerHolding.clear();
+  s.rotations.clear();
+  s.targets.clear();
+  s.armed.clear();
+  s.targetSet.clear();
+  s.targetInside.resize(targets_.size());
+  s.doorBlock.clear();
+  s.doorFlags.clear();
+  s.cubes.clear();
   for (Movement* m : blocks_) {
     s.blocks.push_back(m->transform().position());
     s.charged.push_back(m->chargeDot && m->chargeDot->activeSelf());
@@ -58,19 +77,18 @@ BoardState Board::save() const {
     s.targets.push_back(r->target());
   }
   for (RotatorArm* a : arms_) s.armed.push_back(a->armed());
-  for (TargetPoint* t : targets_) {
-    s.targetSet.push_back(t->isSet);
-    std::vector<int> inside;
-    for (auto& m : t->blocksInside())
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    s.targetSet.push_back(targets_[i]->isSet);
+    std::vector<int>& inside = s.targetInside[i];
+    inside.clear();
+    for (auto& m : targets_[i]->blocksInside())
       if (m) inside.push_back(blockIndex(&m->gameObject()));
-    s.targetInside.push_back(std::move(inside));
   }
   for (Portal* d : doors_) {
     s.doorBlock.push_back(blockIndex(d->blockOnMe.get()));
     s.doorFlags.push_back(static_cast<uint8_t>(d->hasBlock | (d->ignore << 1)));
   }
   for (MoveCube* c : cubes_) s.cubes.push_back(c->transform().position());
-  return s;
 }
 
 void Board::restore(const BoardState& s) const {
@@ -126,31 +144,52 @@ bool Board::fits(const BoardState& s) const {
          s.doorFlags.size() == doors_.size() && s.cubes.size() == cubes_.size();
 }
 
-// Quantised to 1e-3 so that positions the game holds equal (within 1e-5) share a key.
+// Quantised to 1e-3 so that positions the game holds equal (within 1e-5) share a key. Each
+// number goes in as its eight bytes: every part has a fixed count for the level, so two keys
+// are equal exactly when their numbers are.
 std::string Board::key(const BoardState& s) const {
-  auto q = [](float v) { return std::to_string(std::llround(static_cast<double>(v) * 1000.0)); };
-  auto qc = [&](const pf::Color& c) { return q(c.r) + "," + q(c.g) + "," + q(c.b); };
-  std::vector<std::string> bs;
-  for (size_t i = 0; i < blocks_.size(); ++i)
-    bs.push_back(qc(blocks_[i]->myColor) + "@" + q(s.blocks[i].x) + "," + q(s.blocks[i].y) + "," + q(s.blocks[i].z) +
-                 (s.charged[i] ? "*" : ""));
-  std::sort(bs.begin(), bs.end());
+  auto q = [](float v) { return static_cast<long long>(std::llround(static_cast<double>(v) * 1000.0)); };
   std::string k;
-  for (auto& b : bs) k += b + ";";
-  k += "|";
-  for (auto& c : s.paths) k += qc(c) + ";";
-  k += "|";
-  for (size_t i = 0; i < s.changers.size(); ++i) k += qc(s.changers[i]) + ":" + std::to_string(s.changerHolding[i]) + ";";
-  k += "|";
-  for (auto& r : s.targets) k += q(r.x) + "," + q(r.y) + "," + q(r.z) + "," + q(r.w) + ";";
-  k += "|";
+  auto put = [&](long long v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  auto putColour = [&](const pf::Color& c) {
+    put(q(c.r));
+    put(q(c.g));
+    put(q(c.b));
+  };
+  // Blocks of one colour swap freely: sorted, so the order of the blocks is no part of it.
+  using Entry = std::array<long long, 7>;
+  std::vector<Entry> bs;
+  bs.reserve(blocks_.size());
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    const pf::Color& c = blocks_[i]->myColor;
+    bs.push_back({q(c.r), q(c.g), q(c.b), q(s.blocks[i].x), q(s.blocks[i].y), q(s.blocks[i].z), s.charged[i] ? 1 : 0});
+  }
+  std::sort(bs.begin(), bs.end());
+  k.reserve(8 * (7 * bs.size() + 3 * s.paths.size() + 4 * s.changers.size() + 4 * s.targets.size() +
+                 2 * s.doorBlock.size() + 2 * s.cubes.size()) + s.armed.size() + s.targetSet.size());
+  for (const Entry& e : bs)
+    for (long long v : e) put(v);
+  for (auto& c : s.paths) putColour(c);
+  for (size_t i = 0; i < s.changers.size(); ++i) {
+    putColour(s.changers[i]);
+    put(s.changerHolding[i]);
+  }
+  for (auto& r : s.targets) {
+    put(q(r.x));
+    put(q(r.y));
+    put(q(r.z));
+    put(q(r.w));
+  }
   for (bool a : s.armed) k += a ? '1' : '0';
-  k += "|";
   for (bool t : s.targetSet) k += t ? '1' : '0';
-  k += "|";
-  for (size_t i = 0; i < s.doorBlock.size(); ++i) k += std::to_string(s.doorBlock[i]) + ":" + std::to_string(s.doorFlags[i]) + ";";
-  k += "|";
-  for (auto& c : s.cubes) k += q(c.x) + "," + q(c.z) + ";";
+  for (size_t i = 0; i < s.doorBlock.size(); ++i) {
+    put(s.doorBlock[i]);
+    put(s.doorFlags[i]);
+  }
+  for (auto& c : s.cubes) {
+    put(q(c.x));
+    put(q(c.z));
+  }
   return k;
 }
 

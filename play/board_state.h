@@ -48,6 +48,9 @@ class Board {
   explicit Board(pf::World& w);
   bool valid() const { return controls_ && game_; }
   BoardState save() const;
+  // The same into `s`, reusing its room: a search that keeps only new states allocates
+  // nothing for the others.
+  void saveInto(BoardState& s) const;
   // Puts a state back at rest; the trigger volumes take their contacts as they stand.
   void restore(const BoardState& s) const;
   // The state was saved from this level: one entry for each of its pieces.

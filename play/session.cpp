@@ -14,7 +14,8 @@ namespace tomeli {
 
 class Session::InPlace {
  public:
-  InPlace(Instances& own, bool swap) : own_(own), swap_(swap), saved_(current()) {
+  // Alone on its thread a session swaps nothing, and reads nothing: a step is called every frame.
+  InPlace(Instances& own, bool swap) : own_(own), swap_(swap), saved_(swap ? current() : Instances{}) {
     if (swap_) put(own_);
   }
   ~InPlace() {

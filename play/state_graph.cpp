@@ -23,7 +23,15 @@ namespace tomeli {
 
 namespace {
 constexpr Directions kOrder[] = {Directions::right, Directions::left, Directions::up, Directions::down};
+
+// One save folder a thread, emptied before each level it maps: making and removing a folder
+// for each cost more than mapping a small level.
+const TempFolder& emptyScratchFolder() {
+  static thread_local TempFolder folder("tomeli-graph");
+  folder.clear();
+  return folder;
 }
+}  // namespace
 
 StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   const auto t0 = std::chrono::steady_clock::now();
@@ -38,13 +46,17 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   std::unique_ptr<Session> session;
   std::unique_ptr<Board> live;
   std::unique_ptr<SwipeEnd> end;
-  TempFolder scratch("tomeli-graph");  // one save folder for every build of the level
+  std::unique_ptr<BoardCheck> check;  // of the live game's world
+  const TempFolder& scratch = emptyScratchFolder();  // one save folder for every build of the level
   auto build = [&] {
+    check.reset();
     end.reset();
     live.reset();
     session.reset();  // one game at a time: its single instances are class-wide
     session = std::make_unique<Session>(std::vector<LevelDesc>{level}, scratch.path());
     session->world().recorder().recording = false;  // nothing reads what the mapping played
+    // Nothing draws this world: a look lands at once rather than playing out over frames.
+    session->world().tweens().looksAtOnce = !limits.asDrawn;
     session->step();
     const bool rested = session->settle();
     live = std::make_unique<Board>(*session);
@@ -65,7 +77,13 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   }
   auto checkBoard = [&](const std::string& path) {
     if (!limits.checkBoards || !g.broken.empty()) return;
-    auto v = boardAtRestViolations(session->world());
+    std::vector<std::string> v;
+    if (limits.asDrawn) {
+      v = boardAtRestViolations(session->world());
+    } else {
+      if (!check) check = std::make_unique<BoardCheck>(session->world());
+      v = check->violations();
+    }
     if (!v.empty()) g.broken = (path.empty() ? "at start" : "after " + path) + ": " + v.front();
   };
   // A clear holds every target with a block that stays.
@@ -96,6 +114,7 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
   g.next.push_back({});
   g.depth.push_back(0);
 
+  BoardState child;  // where each swipe ends, kept only when new
   for (size_t at = 0; at < states.size(); ++at) {
     for (int k = 0; k < 4; ++k) {
       live->restore(states[at]);
@@ -116,7 +135,7 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
         g.note = "a swipe never came to rest after " + path;
         return finish(StateGraph::Outcome::gaveUp);
       }
-      BoardState child = live->save();
+      live->saveInto(child);
       auto [it, fresh] = ids.emplace(live->key(child), static_cast<int>(states.size()));
       g.next[at][static_cast<size_t>(k)] = it->second;
       if (!fresh) continue;
@@ -126,7 +145,7 @@ StateGraph exploreLevel(const LevelDesc& level, const ExploreLimits& limits) {
       }
       checkBoard(path);
       keep(child);
-      states.push_back(std::move(child));
+      states.push_back(child);
       paths.push_back(path);
       g.next.push_back({});
       g.depth.push_back(g.depth[at] + 1);
@@ -221,7 +240,7 @@ Difficulty measureGraph(const StateGraph& g) {
 }
 
 std::string devicesUsed(const LevelDesc& level, const std::string& swipes) {
-  Session s({level});
+  Session s({level}, emptyScratchFolder().path());
   s.step();
   s.settle();
   bool doors = false, turned = false, painted = false;

@@ -17,12 +17,16 @@ struct ExploreLimits {
   size_t maxStates = 200000;  // give up beyond this many states
   bool checkBoards = true;    // check every rest state with boardAtRestViolations
   bool keepBlocks = false;    // keep where the blocks rest in every state
+  // Play as a drawn game does: every look played out over its frames, each rest board checked
+  // by boardAtRestViolations afresh. The reference the quicker mapping must match.
+  bool asDrawn = false;
 };
 
 // A block at rest: its cell in board coordinates and its palette letter (0 if none matches).
 struct RestBlock {
   int x = 0, z = 0;
   char colour = 0;
+  friend bool operator==(const RestBlock&, const RestBlock&) = default;
 };
 
 struct StateGraph {

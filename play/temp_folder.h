@@ -22,6 +22,13 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& path() const { return path_; }  // empty when it could not be made
+  // Removes everything in it, keeping the folder.
+  void clear() const {
+    std::error_code ec;
+    if (path_.empty()) return;
+    for (std::filesystem::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec))
+      std::filesystem::remove_all(it->path(), ec);
+  }
 
  private:
   std::string path_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "play/temp_folder.h"
+#include "scenes/pack.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -216,7 +217,7 @@ TEST_F(GameRunTest, ScriptReportsTheRunWithTimes) {
   };
   EXPECT_LT(at("scene 1 loaded"), at("level 0 built: First steps") + 1e-9);
   EXPECT_GT(at("save: levelID=0 clearedLevels=0 languageID=0"), at("scene 1 loaded"));
-  EXPECT_NEAR(at("level 1 built: Side by side") - at("analytics: 1"), 3.1, 0.0015);
+  EXPECT_NEAR(at("level 1 built: " + loadLevelPack().levels[1].title) - at("analytics: 1"), 3.1, 0.0015);
   EXPECT_EQ(lines.back().second.rfind("save: levelID=1 clearedLevels=1", 0), 0u) << "the quit saves last";
   EXPECT_EQ(lines[lines.size() - 2].second, "quit notification");
 }

@@ -143,20 +143,32 @@ TEST(PackTest, EveryParIsTheOptimumAndItsSwipesClearTheLevel) {
   }
 }
 
-TEST(PackTest, DifficultyRisesThroughThePack) {
-  const std::vector<LevelDesc>& levels = shippedPack().levels;
+// A sawtooth, not a ramp: each chapter opens low and ends on its hardest level but one (a
+// rest follows the test), and no chapter opens lower than the one before.
+TEST(PackTest, DifficultyRisesThroughThePackInChapters) {
+  const LevelPack& pack = shippedPack();
+  const std::vector<LevelDesc>& levels = pack.levels;
   ASSERT_GE(levels.size(), 100u);
-  // The fewest swipes of each stretch of ten never falls from one stretch to the next.
+  ASSERT_GE(pack.chapters.size(), 5u);
   int floor = 0;
-  for (size_t from = 0; from < levels.size(); from += 10) {
-    int least = 1 << 30;
-    for (size_t i = from; i < std::min(levels.size(), from + 10); ++i) least = std::min(least, levels[i].par);
-    EXPECT_GE(least, floor) << "levels " << from + 1 << " to " << from + 10;
+  for (size_t c = 0; c < pack.chapters.size(); ++c) {
+    const size_t from = pack.chapters[c].first, to = c + 1 < pack.chapters.size() ? pack.chapters[c + 1].first : levels.size();
+    ASSERT_GE(to - from, 3u) << pack.chapters[c].title;
+    int least = 1 << 30, most = 0;
+    for (size_t i = from; i < to; ++i) {
+      least = std::min(least, levels[i].par);
+      most = std::max(most, levels[i].par);
+      // Past the first chapter only an opening is a first look of two or three swipes.
+      if (c > 0 && i > from) {
+        EXPECT_GE(levels[i].par, 4) << "level " << i + 1 << " " << levels[i].file;
+      }
+    }
+    EXPECT_GE(least, floor) << pack.chapters[c].title;
+    EXPECT_LT(levels[to - 1].par, most) << pack.chapters[c].title << " ends on its hardest level, with no rest after it";
     floor = std::max(floor, least);
   }
-  for (size_t i = 10; i < levels.size(); ++i) EXPECT_GE(levels[i].par, 4) << "level " << i << " " << levels[i].file;
   for (size_t i = levels.size() - 15; i < levels.size(); ++i)
-    EXPECT_GE(levels[i].par, 8) << "level " << i << " " << levels[i].file;
+    EXPECT_GE(levels[i].par, 8) << "level " << i + 1 << " " << levels[i].file;
 }
 
 TEST(PackTest, TheFirstLevelAloneShowsTheTutorialHands) {

@@ -141,7 +141,7 @@ TEST_F(TmuxPlay, ChooserOnFirstStartThenTheFirstLevelByItsParSolutionThenQ) {
   keys("Up");
   expectScreen("<>");  // charged on its target
   expectScreen("Level 2/");
-  expectScreen("Side by side");
+  expectScreen("Stepping stone");
   EXPECT_EQ(screen().find("Swipe to slide every block"), std::string::npos);
   keys("q");
   EXPECT_EQ(exitStatus(), 0);

@@ -27,8 +27,8 @@ namespace {
 
 // Shipped levels with every kind of piece: blocks that pack, doors (a block left standing on
 // the door it came out of), rotators after a turn, changers and the paths they recolour.
-const char* const kBoards[] = {"swap.lvl", "portal.lvl", "back-door.lvl", "rotator.lvl", "revolving-door.lvl",
-                               "changer.lvl", "dye-works.lvl", "finale.lvl"};
+const char* const kBoards[] = {"round-trip.lvl", "portal.lvl", "back-door.lvl", "carousel.lvl", "revolving-door.lvl",
+                               "changer.lvl", "second-coat.lvl", "finale.lvl"};
 
 TEST(PlayLayer, UndoAndRestartPutEveryPieceBackAndTheBoardPlaysOnAsBefore) {
   for (const char* file : kBoards) {
@@ -39,14 +39,17 @@ TEST(PlayLayer, UndoAndRestartPutEveryPieceBackAndTheBoardPlaysOnAsBefore) {
     TempFolder dir;
     PlayedGame g({level}, dir.path());
     const std::string start = g.key();
-    // A wrong swipe that changes the board, taken back; then a restart with nothing to undo.
+    // A wrong swipe that moves a block, taken back to the board it found (a swipe that moved
+    // nothing may have readied the arms before it); then a restart with nothing to undo.
+    std::string found = start;
     for (char c : std::string("RLUD")) {
       if (c == solved.solution[0]) continue;
+      found = g.key();
       g.swipe(c);
-      if (g.key() != start) break;
+      if (g.layer().swipes() > 0) break;
     }
     g.play("undo");
-    ASSERT_EQ(g.key(), start);
+    ASSERT_EQ(g.key(), found);
     g.play("restart");
     ASSERT_EQ(g.key(), start);
     // The solution but its last swipe.
@@ -178,7 +181,7 @@ TEST(PlayLayer, CounterMarksAndBestCountsSurviveARestartOfTheGame) {
 
 TEST(PlayLayer, MarksAreOneShapePerColourTheSameOnABlockAndItsTargets) {
   TempFolder dir;
-  PlayedGame g({shippedLevel("dye-works.lvl")}, dir.path());
+  PlayedGame g({shippedLevel("long-division.lvl")}, dir.path());  // five colours
   g.layer().ToggleMarks();
   g.run->step();
   std::map<std::string, std::string> shapeOfColour;
@@ -195,7 +198,7 @@ TEST(PlayLayer, MarksAreOneShapePerColourTheSameOnABlockAndItsTargets) {
   std::set<std::string> shapes;
   for (auto& [colour, sprite] : shapeOfColour) shapes.insert(sprite.substr(0, sprite.rfind('-')));
   EXPECT_EQ(shapes.size(), shapeOfColour.size()) << "distinct shapes for distinct colours";
-  EXPECT_GE(shapes.size(), 2u);
+  EXPECT_EQ(shapes.size(), 5u);
 }
 
 TEST(PlayLayer, TheHintHandShowsTheSolversNextSwipeOrSaysUndoIsNeeded) {
@@ -333,8 +336,8 @@ TEST(PlayLayer, LevelSelectShowsAChapterAPage) {
   levels.resize(5);
   TempFolder dir;
   PlayedGame g(levels, dir.path(), {{"Start", 0}, {"Then", 2}, {"Last", 4}});
-  for (const char* swipes : {"RU", "RD"}) {
-    for (const char* c = swipes; *c; ++c) g.swipe(*c);
+  for (int i = 0; i < 2; ++i) {
+    for (char c : solveLevel(levels[static_cast<size_t>(i)]).solution) g.swipe(c);
     g.run->wait(4);
   }
   ASSERT_EQ(g.data().levelID, 2);
@@ -369,10 +372,10 @@ TEST(PlayLayer, ClearingTheLastLevelShowsTheEndOfThePackBeforeTheFirstAgain) {
   two.resize(2);
   TempFolder dir;
   PlayedGame g(two, dir.path());
-  for (char c : std::string("RU")) g.swipe(c);
-  g.run->wait(4);
-  for (char c : std::string("RD")) g.swipe(c);
-  g.run->wait(4);
+  for (const LevelDesc& l : two) {
+    for (char c : solveLevel(l).solution) g.swipe(c);
+    g.run->wait(4);
+  }
   EXPECT_EQ(g.data().levelID, 0);
   pf::GameObject* end = g.run->world().findByName("End Panel");
   ASSERT_TRUE(end->activeSelf());

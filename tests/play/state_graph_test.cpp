@@ -84,6 +84,9 @@ TEST(StateGraphTest, NamesTheFirstBrokenBoardAndTheSwipesThatReachIt) {
   const StateGraph g = exploreLevel(level);
   EXPECT_EQ(g.broken.rfind("after R: ", 0), 0u) << g.broken;
   EXPECT_NE(g.broken.find("on a colour path of another colour"), std::string::npos) << g.broken;
+  ExploreLimits drawn;
+  drawn.asDrawn = true;
+  EXPECT_EQ(exploreLevel(level, drawn).broken, g.broken) << "the check kept for the level reads the board as the one-off check";
   ExploreLimits unchecked;
   unchecked.checkBoards = false;
   EXPECT_TRUE(exploreLevel(level, unchecked).broken.empty());

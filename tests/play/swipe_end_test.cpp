@@ -1,11 +1,14 @@
 // The solver stops a swipe once the board is logically at rest. Played on until nothing at all
 // is pending, every swipe must end in the same state: the solver then explores the same states
-// in the same order, on every shipped level and on random boards full of devices.
+// in the same order, on every shipped level and on random boards full of devices. The state
+// graph, mapped quickly (looks landing at once, the board's check kept for the level), must be
+// the graph of the game played as drawn, on the same levels and boards.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "play/solver.h"
+#include "play/state_graph.h"
 #include "platform/random.h"
 #include "scenes/level_text.h"
 #include "scenes/pack.h"
@@ -22,6 +25,30 @@ void expectSameSearch(const LevelDesc& level, const SolveLimits& limits, const s
   EXPECT_EQ(quick.states, full.states) << what;
   EXPECT_EQ(quick.swipes, full.swipes) << what;
   EXPECT_EQ(quick.trail, full.trail) << what << ": the states explored differ";
+}
+
+// Every state and edge, the depths, where the blocks rest, the outcome, the first broken board
+// and the measures drawn from the graph.
+void expectSameGraph(const LevelDesc& level, ExploreLimits limits, const std::string& what) {
+  limits.keepBlocks = true;
+  ExploreLimits drawn = limits;
+  drawn.asDrawn = true;
+  const StateGraph quick = exploreLevel(level, limits), full = exploreLevel(level, drawn);
+  EXPECT_EQ(quick.outcome, full.outcome) << what;
+  EXPECT_EQ(quick.clearedAtStart, full.clearedAtStart) << what;
+  EXPECT_EQ(quick.note, full.note) << what;
+  EXPECT_EQ(quick.broken, full.broken) << what;
+  EXPECT_EQ(quick.next, full.next) << what << ": the edges differ";
+  EXPECT_EQ(quick.depth, full.depth) << what;
+  EXPECT_EQ(quick.blocks, full.blocks) << what << ": the blocks rest elsewhere";
+  if (full.outcome != StateGraph::Outcome::complete) return;
+  const Difficulty q = measureGraph(quick), f = measureGraph(full);
+  EXPECT_EQ(q.solvable, f.solvable) << what;
+  EXPECT_EQ(q.solution, f.solution) << what;
+  EXPECT_EQ(q.states, f.states) << what;
+  EXPECT_EQ(q.deadEnds, f.deadEnds) << what;
+  EXPECT_EQ(q.losingFirstSwipes, f.losingFirstSwipes) << what;
+  EXPECT_EQ(q.branching, f.branching) << what;
 }
 
 TEST(SwipeEnd, TheSolverExploresWhatFullPlayExploresOnEveryShippedLevel) {
@@ -85,6 +112,26 @@ TEST(SwipeEnd, TheSolverExploresWhatFullPlayExploresOnRandomDeviceBoards) {
     expectSameSearch(*p.level, limits, "seed " + std::to_string(seed));
   }
   EXPECT_EQ(boards, 12) << "too few random boards parsed";
+}
+
+TEST(SwipeEnd, TheQuickMappingIsTheDrawnGamesGraphOnEveryShippedLevel) {
+  const LevelPack pack = loadLevelPack();
+  ASSERT_FALSE(pack.levels.empty());
+  for (const LevelDesc& level : pack.levels) expectSameGraph(level, {}, level.title);
+}
+
+TEST(SwipeEnd, TheQuickMappingIsTheDrawnGamesGraphOnRandomDeviceBoards) {
+  int boards = 0;
+  for (uint64_t seed = 1; boards < 40 && seed < 1000; ++seed) {
+    pf::Random rng(seed);
+    ParseResult p = parseLevel(randomBoard(rng), "random.lvl");
+    if (!p.level) continue;
+    ++boards;
+    ExploreLimits limits;
+    limits.maxStates = 400;
+    expectSameGraph(*p.level, limits, "seed " + std::to_string(seed));
+  }
+  EXPECT_EQ(boards, 40) << "too few random boards parsed";
 }
 
 }  // namespace

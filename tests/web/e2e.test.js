@@ -9,9 +9,9 @@ const path = require('path');
 const { root, site, serve, phone, state, until, swipe, tap, storedFiles, storeFile } = require('./browser');
 
 // The fewest swipes of the first level and of the seventh, the first whose clear asks for
-// a rating (tomeli solve content/levels/first.lvl, .../swap.lvl).
+// a rating (tomeli solve content/levels/first.lvl, .../tight-squeeze.lvl).
 const FIRST_LEVEL = 'RU';
-const RATED_LEVEL = 'LLD';
+const RATED_LEVEL = 'URDLU';
 const RATED_INDEX = 6;
 
 // Where the save record keeps levelID and clearedLevels: the last members of its class

@@ -351,7 +351,12 @@ TEST(BoardLook, NothingOnTheGameScreenOverlapsInPortraitOrLandscape) {
 TEST(BoardLook, TheBoardFillsTheWidthInPortraitAndTheHeightInLandscape) {
   // With a hint's hand in the row in front of the board, which the view keeps for it.
   const TempFolder dir("tomeli-look");
-  const std::unique_ptr<GameRun> run = gameOn(loadLevelPack().levels.at(8), dir.path(), true);
+  // A board wider than it is tall (the rotators' first level, 7 by 6).
+  const LevelPack pack = loadLevelPack();
+  const auto wide = std::find_if(pack.levels.begin(), pack.levels.end(),
+                                 [](const LevelDesc& l) { return l.file.ends_with("/hinge.lvl"); });
+  ASSERT_NE(wide, pack.levels.end());
+  const std::unique_ptr<GameRun> run = gameOn(*wide, dir.path(), true);
   const pf::GameObject& level = *run->world().findOne<LevelLoader>()->currentLevel;
   struct Case {
     int w, h;
